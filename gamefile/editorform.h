@@ -1,0 +1,55 @@
+// What the load and save procedures need of the editor window. The window
+// implements this; the procedures know nothing else about it, so they run
+// and are tested without a display.
+#pragma once
+
+#include "fieldmap.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrane::gamefile {
+
+enum class Operation { Load, Save };
+
+// Why a load or save did not happen. Whatever the kind, nothing was changed:
+// not the boxes on a load, not a byte of the file on a save.
+struct Failure {
+    enum class Kind {
+        FileUnusable,     // the file could not be opened, read or written: see reason
+        TooShort,         // shorter than kMinimumFileSize: see fileSize
+        ValueOutOfRange,  // a box's text does not round to 0..255: see field, text
+    };
+
+    Kind kind;
+    Operation operation;
+    std::string fileName{};
+    std::string reason{};        // the system's reason, for FileUnusable
+    std::uint64_t fileSize = 0;  // for TooShort
+    Field field = Field::HPL;    // for ValueOutOfRange
+    std::string text{};          // for ValueOutOfRange
+};
+
+class EditorForm {
+public:
+    // The text of a field's box (UTF-8), and setting it.
+    virtual std::string fieldText(Field field) const = 0;
+    virtual void setFieldText(Field field, const std::string &text) = 0;
+
+    // The "Have All Items" check box.
+    virtual CheckValue itemsValue() const = 0;
+
+    // The wait cursor, shown while a file is in use.
+    virtual void setBusy(bool busy) = 0;
+
+    // Tells the user, once the file is closed and the wait cursor gone.
+    virtual void reportFailure(const Failure &failure) = 0;
+
+protected:
+    EditorForm() = default;
+    ~EditorForm() = default;
+    EditorForm(const EditorForm &) = default;
+    EditorForm &operator=(const EditorForm &) = default;
+};
+
+}  // namespace kestrane::gamefile

@@ -1,0 +1,63 @@
+// Where the editor's values live in a Kestrane 4 save file.
+//
+// Positions are 1-based, as the game's offset list gives them: position 1 is
+// the first byte of the file, and a byte's offset is its position minus one.
+// Nothing here depends on the file's size or contents; the file carries no
+// header, signature, version or checksum.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrane::gamefile {
+
+// The four editable values, in the order in which they are read and written.
+enum class Field : std::uint8_t { HPL, HPR, Item, Armor };
+
+struct FieldInfo {
+    Field field;
+    std::string_view control;  // name of the text box that shows the value
+    std::uint32_t position;    // 1-based position of its single unsigned byte
+};
+
+inline constexpr std::array<FieldInfo, 4> kFieldMap{{
+    {Field::HPL, "txtHPL", 7113},    // health, left box
+    {Field::HPR, "txtHPR", 7114},    // health, right box (a separate number)
+    {Field::Item, "txtItem", 7106},  // items left
+    {Field::Armor, "txtArmor", 7117},  // armor hits left
+}};
+
+constexpr std::uint64_t offsetOf(std::uint32_t position) { return position - 1; }
+
+constexpr const FieldInfo &fieldInfo(Field field)
+{
+    return kFieldMap[static_cast<std::size_t>(field)];
+}
+
+// "Have All Items": six 16-bit little-endian writes of the values 1 to 6 at
+// positions 7099 to 7104. Each write also puts a zero in the byte after it,
+// which the next write covers again, so the block leaves seven bytes,
+// 01 02 03 04 05 06 00, at positions 7099 to 7105. Position 7106 (items
+// left) is untouched by it.
+inline constexpr std::uint32_t kItemBlockFirstPosition = 7099;
+inline constexpr std::uint16_t kItemBlockWrites = 6;
+inline constexpr std::uint32_t kItemBlockLastPosition =
+    kItemBlockFirstPosition + kItemBlockWrites;  // the trailing zero
+
+// A save must reach the last field; anything shorter is not a save file.
+inline constexpr std::uint64_t kMinimumFileSize = 7117;
+
+// Every byte that a save may write lies in this span of positions; a save
+// touches nothing outside it.
+inline constexpr std::uint32_t kWriteSpanFirstPosition = kItemBlockFirstPosition;
+inline constexpr std::uint32_t kWriteSpanLastPosition = 7117;
+inline constexpr std::size_t kWriteSpanLength =
+    kWriteSpanLastPosition - kWriteSpanFirstPosition + 1;
+
+// The state of the "Have All Items" check box, with the values it has on the
+// window: only Ticked writes the item block.
+enum class CheckValue : std::uint8_t { Clear = 0, Ticked = 1, Greyed = 2 };
+
+}  // namespace kestrane::gamefile

@@ -1,0 +1,38 @@
+#include "rawfile.h"
+
+namespace kestrane::gamefile {
+
+namespace {
+
+class FileErrorCategory final : public std::error_category {
+public:
+    const char *name() const noexcept override { return "kestrane-file"; }
+
+    std::string message(int condition) const override
+    {
+        switch (static_cast<FileError>(condition)) {
+        case FileError::NotRegularFile:
+            return "Not a regular file";
+        case FileError::UnexpectedEnd:
+            return "Unexpected end of file";
+        case FileError::ShortWrite:
+            return "Not all bytes could be written";
+        }
+        return "Unknown error";
+    }
+};
+
+}  // namespace
+
+const std::error_category &fileErrorCategory()
+{
+    static const FileErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(FileError error)
+{
+    return {static_cast<int>(error), fileErrorCategory()};
+}
+
+}  // namespace kestrane::gamefile

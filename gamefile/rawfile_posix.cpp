@@ -1,0 +1,101 @@
+#include "rawfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrane::gamefile {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+}  // namespace
+
+RawFile::~RawFile() { close(); }
+
+void RawFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+}
+
+std::error_code RawFile::open(const std::string &fileName, Mode mode)
+{
+    close();
+
+    // Turn away directories, pipes and devices before opening them at all,
+    // since even an open can have effects on a device...
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return lastError();
+    if (!S_ISREG(info.st_mode))
+        return FileError::NotRegularFile;
+
+    // ...and check again on what was opened, in case the name now points
+    // elsewhere. O_NONBLOCK keeps that open from waiting on a pipe.
+    const int access = mode == Mode::Read ? O_RDONLY : O_RDWR;
+    const int fd = ::open(fileName.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return lastError();
+    if (::fstat(fd, &info) != 0) {
+        const std::error_code error = lastError();
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileError::NotRegularFile;
+    }
+    m_fd = fd;
+    m_size = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+std::error_code RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
+{
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::pread(m_fd, buffer.data() + done, buffer.size() - done,
+                                  static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return lastError();
+        if (n == 0)
+            return FileError::UnexpectedEnd;
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+std::error_code RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer)
+{
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::pwrite(m_fd, buffer.data() + done, buffer.size() - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return lastError();
+        if (n == 0)
+            return FileError::ShortWrite;
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+std::error_code RawFile::sync()
+{
+    while (::fsync(m_fd) != 0) {
+        if (errno != EINTR)
+            return lastError();
+    }
+    return {};
+}
+
+}  // namespace kestrane::gamefile

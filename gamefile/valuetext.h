@@ -1,0 +1,30 @@
+// How a field's byte becomes the text in its box, and the text a byte again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrane::gamefile {
+
+// Plain decimal digits: no sign, no padding, no leading zeros.
+std::string byteToText(std::uint8_t value);
+
+// Reads the text as a number and rounds it to a byte.
+//
+// Reading: blanks, tabs and line feeds are skipped wherever they stand; an
+// optional sign, digits, an optional period with more digits and an optional
+// exponent (E or D, with its own optional sign) follow; reading stops at the
+// first character that cannot continue the number. Only the period is a
+// decimal separator, whatever the locale. A text without digits at its start
+// reads as 0, so "" is 0, "12abc" is 12 and "1 2" is 12.
+//
+// Rounding: to the nearest whole number, an exact half to the even
+// neighbour (2.5 is 2, 3.5 is 4). The decision is made on the decimal digits
+// themselves, so no text is ever misjudged through binary floating point.
+//
+// Returns the byte, or nothing when the rounded number lies outside 0..255.
+std::optional<std::uint8_t> textToByte(std::string_view text);
+
+}  // namespace kestrane::gamefile
