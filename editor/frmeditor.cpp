@@ -63,6 +63,7 @@ frmEditor::frmEditor(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QStringLiteral("S. Kestrane 4"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.kestrane4.Editor.png")));
     createControls();
     createActions();
     createMenus();
