@@ -1,0 +1,250 @@
+// Loads and saves fuzzed files with fuzzed box texts and checks that a save
+// never corrupts a file: no byte outside the editor's eleven positions ever
+// changes, the length never changes, a file too short to be a save is never
+// written, a failed save changes nothing, and loading what was saved shows
+// the values that were saved.
+#include "editorform.h"
+#include "fieldmap.h"
+#include "process.h"
+#include "valuetext.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace gf = kestrane::gamefile;
+using Bytes = std::vector<std::uint8_t>;
+
+[[noreturn]] void fault(const char *what)
+{
+    std::fprintf(stderr, "load/save fault: %s\n", what);
+    std::abort();
+}
+
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        fault(what);
+}
+
+// The window as the load and save procedures see it.
+struct FuzzForm final : gf::EditorForm {
+    std::array<std::string, 4> texts{};
+    gf::CheckValue items = gf::CheckValue::Clear;
+    int busyDepth = 0;
+    std::vector<gf::Failure> failures;
+
+    std::string fieldText(gf::Field field) const override
+    {
+        return texts[static_cast<std::size_t>(field)];
+    }
+    void setFieldText(gf::Field field, const std::string &text) override
+    {
+        texts[static_cast<std::size_t>(field)] = text;
+    }
+    gf::CheckValue itemsValue() const override { return items; }
+    void setBusy(bool busy) override
+    {
+        busyDepth += busy ? 1 : -1;
+        check(busyDepth == 0 || busyDepth == 1, "wait cursor nested or restored twice");
+    }
+    void reportFailure(const gf::Failure &failure) override
+    {
+        check(busyDepth == 0, "failure reported under the wait cursor");
+        failures.push_back(failure);
+    }
+};
+
+// A file of its own per process, on a memory file system when there is one,
+// so that the flush after each save costs nothing. Removed at exit.
+class ScratchFile {
+public:
+    ScratchFile()
+    {
+        std::filesystem::path folder = "/dev/shm";
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0)
+            folder = std::filesystem::temp_directory_path();
+        m_name = (folder / ("kestrane-fuzz-" + std::to_string(::getpid()) + ".sav")).string();
+    }
+    ~ScratchFile()
+    {
+        std::error_code error;
+        std::filesystem::remove(m_name, error);
+    }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+
+    const std::string &name() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+const std::string &scratchFile()
+{
+    static const ScratchFile file;
+    return file.name();
+}
+
+void writeFile(const std::string &name, const Bytes &bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    check(static_cast<bool>(out.flush()), "cannot write the scratch file");
+}
+
+Bytes readFile(const std::string &name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::size_t at(std::uint32_t position) { return position - 1; }
+
+// The positions a save may write: the item block and the four fields.
+bool writable(std::size_t index)
+{
+    const std::size_t position = index + 1;
+    if (position >= 7099 && position <= 7106)
+        return true;
+    return position == 7113 || position == 7114 || position == 7117;
+}
+
+// File lengths: mostly close to the smallest save, on either side of it.
+std::size_t chooseLength(FuzzedDataProvider &input)
+{
+    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+        return gf::kMinimumFileSize - 8 + input.ConsumeIntegralInRange<std::size_t>(0, 16);
+    case 1:
+        return input.ConsumeIntegralInRange<std::size_t>(0, gf::kMinimumFileSize - 1);
+    case 2:
+        return gf::kMinimumFileSize + input.ConsumeIntegralInRange<std::size_t>(0, 1024);
+    default:
+        return input.ConsumeIntegralInRange<std::size_t>(0, 16384);
+    }
+}
+
+// Contents: the bytes around the write span come from the input, the rest
+// from a small generator seeded by it.
+Bytes makeContents(FuzzedDataProvider &input, std::size_t length)
+{
+    Bytes bytes(length);
+    std::uint32_t state = input.ConsumeIntegral<std::uint32_t>() | 1U;
+    for (auto &byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<std::uint8_t>(state);
+    }
+    for (std::uint32_t position = 7095; position <= 7120; ++position) {
+        if (at(position) < length && input.remaining_bytes() > 0)
+            bytes[at(position)] = input.ConsumeIntegral<std::uint8_t>();
+    }
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const std::size_t length = chooseLength(input);
+    const Bytes original = makeContents(input, length);
+    const auto items = static_cast<gf::CheckValue>(input.ConsumeIntegralInRange<int>(0, 2));
+    std::array<std::string, 4> typed;
+    for (auto &text : typed)
+        text = input.ConsumeRandomLengthString(24);
+
+    const std::string &name = scratchFile();
+    writeFile(name, original);
+    const bool longEnough = length >= gf::kMinimumFileSize;
+
+    FuzzForm form;
+    form.texts = {"a", "b", "c", "d"};
+    gf::Process process(form);
+
+    // Load: the four bytes as text, or a refusal that leaves the boxes alone.
+    const gf::Outcome loaded = process.LoadFile(name);
+    check(form.busyDepth == 0, "wait cursor left on after a load");
+    check(readFile(name) == original, "a load changed the file");
+    if (longEnough) {
+        check(loaded == gf::Outcome::Done && form.failures.empty(), "a long enough file did not load");
+        for (const auto &info : gf::kFieldMap) {
+            const std::string expected = gf::byteToText(original[at(info.position)]);
+            check(form.fieldText(info.field) == expected, "a box does not show its byte");
+        }
+    } else {
+        check(loaded == gf::Outcome::Failed && form.failures.size() == 1
+                  && form.failures[0].kind == gf::Failure::Kind::TooShort
+                  && form.failures[0].fileSize == length,
+              "a short file was not refused as too short");
+        check(form.texts == (std::array<std::string, 4>{"a", "b", "c", "d"}),
+              "a refused load changed the boxes");
+    }
+
+    // Save the fuzzed texts.
+    form.failures.clear();
+    form.texts = typed;
+    form.items = items;
+    std::array<std::optional<std::uint8_t>, 4> values{};
+    bool allValid = true;
+    for (const auto &info : gf::kFieldMap) {
+        values[static_cast<std::size_t>(info.field)] = gf::textToByte(typed[static_cast<std::size_t>(info.field)]);
+        allValid = allValid && values[static_cast<std::size_t>(info.field)].has_value();
+    }
+    const gf::Outcome saved = process.SaveFile(name);
+    check(form.busyDepth == 0, "wait cursor left on after a save");
+    const Bytes after = readFile(name);
+    check(after.size() == original.size(), "a save changed the file's length");
+
+    if (!allValid || !longEnough) {
+        check(saved == gf::Outcome::Failed && form.failures.size() == 1, "a bad save did not fail once");
+        check(after == original, "a failed save changed the file");
+        const auto kind = form.failures[0].kind;
+        check(allValid ? kind == gf::Failure::Kind::TooShort
+                       : kind == gf::Failure::Kind::ValueOutOfRange,
+              "a failed save gave the wrong reason");
+        return 0;
+    }
+
+    check(saved == gf::Outcome::Done && form.failures.empty(), "a good save did not complete");
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (!writable(i))
+            check(after[i] == original[i], "a save changed a byte outside the editor's positions");
+    }
+    for (const auto &info : gf::kFieldMap)
+        check(after[at(info.position)] == *values[static_cast<std::size_t>(info.field)],
+              "a field does not hold the value typed");
+    static constexpr std::array<std::uint8_t, 7> kItemBlock{1, 2, 3, 4, 5, 6, 0};
+    for (std::size_t k = 0; k < kItemBlock.size(); ++k) {
+        const std::size_t index = at(7099) + k;
+        const std::uint8_t expected = items == gf::CheckValue::Ticked ? kItemBlock[k] : original[index];
+        check(after[index] == expected, "the item block is wrong");
+    }
+
+    // Loading what was saved shows exactly the saved values.
+    form.texts = {};
+    check(process.LoadFile(name) == gf::Outcome::Done, "a saved file did not load");
+    for (const auto &info : gf::kFieldMap)
+        check(gf::textToByte(form.fieldText(info.field)) == values[static_cast<std::size_t>(info.field)]
+                  && form.fieldText(info.field) == gf::byteToText(*values[static_cast<std::size_t>(info.field)]),
+              "loading a saved file shows other values");
+    return 0;
+}

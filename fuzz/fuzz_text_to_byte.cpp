@@ -1,0 +1,211 @@
+// Feeds any text to textToByte and checks its answer against a second,
+// deliberately plain reading of the same rules below.
+//
+// The model takes a different road on purpose: it first throws the blanks
+// away, cuts the text into sign, whole digits, fraction digits and exponent,
+// then slides the decimal point over the digit string to get the exact
+// number as a whole part and a fraction part, both still decimal digit
+// strings. It decides whether the number is in range by comparing it with
+// the limits -0.5 and 255.5 digit by digit, and rounds by comparing the
+// fraction with "5". There is no floating point anywhere.
+#include "valuetext.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using kestrane::gamefile::byteToText;
+using kestrane::gamefile::textToByte;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string withoutBlanks(std::string_view text)
+{
+    std::string kept;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n')
+            kept += c;
+    }
+    return kept;
+}
+
+std::string stripLeadingZeros(std::string digits)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string::npos ? std::string() : digits.substr(first);
+}
+
+std::string stripTrailingZeros(std::string digits)
+{
+    const std::size_t last = digits.find_last_not_of('0');
+    return last == std::string::npos ? std::string() : digits.substr(0, last + 1);
+}
+
+// Any exponent with this many digits or more is at least 10^9: far beyond
+// the length of any text the fuzzer makes, so it stands for "enormous".
+constexpr std::size_t kEnormousExponentDigits = 10;
+constexpr long long kEnormousExponent = 1'000'000'000;
+
+// The number a text reads as, exactly: the whole part and the fraction part
+// as digit strings, or only "too large" when there is no point writing it
+// out. Zero has empty strings.
+struct ExactNumber {
+    bool negative = false;
+    bool atLeast1000 = false;
+    std::string whole;     // no leading zeros
+    std::string fraction;  // no trailing zeros
+};
+
+ExactNumber readExactly(std::string_view text)
+{
+    const std::string s = withoutBlanks(text);
+    std::size_t i = 0;
+    const auto next = [&]() { return i < s.size() ? s[i] : '\0'; };
+    const auto takeDigits = [&]() {
+        std::string digits;
+        while (isDigit(next()))
+            digits += s[i++];
+        return digits;
+    };
+
+    ExactNumber number;
+    if (next() == '-' || next() == '+')
+        number.negative = s[i++] == '-';
+    const std::string whole = takeDigits();
+    std::string fraction;
+    if (next() == '.') {
+        ++i;
+        fraction = takeDigits();
+    }
+    if (whole.empty() && fraction.empty())
+        return {};
+
+    long long exponent = 0;
+    if (next() == 'E' || next() == 'e' || next() == 'D' || next() == 'd') {
+        ++i;
+        bool negativeExponent = false;
+        if (next() == '-' || next() == '+')
+            negativeExponent = s[i++] == '-';
+        const std::string digits = stripLeadingZeros(takeDigits());
+        exponent = digits.size() >= kEnormousExponentDigits ? kEnormousExponent
+                   : digits.empty()                         ? 0
+                                                            : std::stoll(digits);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+
+    // value = digits * 10^shift, with the digits as one integer.
+    const std::string digits = stripLeadingZeros(whole + fraction);
+    if (digits.empty())
+        return {};
+    const long long shift = exponent - static_cast<long long>(fraction.size());
+    const auto count = static_cast<long long>(digits.size());
+
+    if (shift >= 0) {
+        if (count + shift > 3) {
+            number.atLeast1000 = true;
+            return number;
+        }
+        number.whole = digits + std::string(static_cast<std::size_t>(shift), '0');
+        return number;
+    }
+    const long long afterPoint = -shift;
+    if (afterPoint >= count) {
+        const long long zerosAfterPoint = afterPoint - count;
+        if (zerosAfterPoint >= 2) {
+            // Below 0.01: only "is it more than zero" matters, and a single
+            // small digit keeps that.
+            number.fraction = "01";
+            return number;
+        }
+        number.fraction =
+            stripTrailingZeros(std::string(static_cast<std::size_t>(zerosAfterPoint), '0') + digits);
+        return number;
+    }
+    const auto split = static_cast<std::size_t>(count - afterPoint);
+    number.whole = digits.substr(0, split);
+    number.fraction = stripTrailingZeros(digits.substr(split));
+    if (number.whole.size() > 3) {
+        number.atLeast1000 = true;
+        number.whole.clear();
+        number.fraction.clear();
+    }
+    return number;
+}
+
+// -1, 0 or 1 as a fraction (digits after the point, no trailing zeros)
+// is below, at or above one half.
+int compareWithHalf(const std::string &fraction)
+{
+    if (fraction == "5")
+        return 0;
+    return fraction < "5" ? -1 : 1;  // "49.." < "5" < "50..1" as strings
+}
+
+int wholeValue(const std::string &whole) { return whole.empty() ? 0 : std::stoi(whole); }
+
+// The model's answer.
+std::optional<std::uint8_t> modelTextToByte(std::string_view text)
+{
+    const ExactNumber number = readExactly(text);
+    if (number.atLeast1000)
+        return std::nullopt;
+    const int whole = wholeValue(number.whole);
+    const bool isZero = whole == 0 && number.fraction.empty();
+
+    // In range: -0.5 <= number < 255.5 (-0.5 rounds to the even 0, 255.5 to
+    // the even 256).
+    const bool inRange = isZero
+        || (number.negative ? whole == 0 && compareWithHalf(number.fraction) <= 0
+                            : whole < 255 || (whole == 255 && compareWithHalf(number.fraction) < 0));
+    if (!inRange)
+        return std::nullopt;
+    if (number.negative)
+        return 0;
+
+    const int half = compareWithHalf(number.fraction);
+    const bool up = !number.fraction.empty() && (half > 0 || (half == 0 && whole % 2 == 1));
+    const int rounded = whole + (up ? 1 : 0);
+    if (rounded > 255) {
+        std::fprintf(stderr, "model disagrees with itself on %d\n", rounded);
+        std::abort();
+    }
+    return static_cast<std::uint8_t>(rounded);
+}
+
+std::string show(const std::optional<std::uint8_t> &value)
+{
+    return value ? std::to_string(*value) : std::string("refused");
+}
+
+[[noreturn]] void mismatch(std::string_view text, const std::string &what)
+{
+    std::fprintf(stderr, "textToByte mismatch (%s) for %zu bytes:", what.c_str(), text.size());
+    for (const char c : text)
+        std::fprintf(stderr, " %02x", static_cast<unsigned char>(c));
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+
+    const std::optional<std::uint8_t> actual = textToByte(text);
+    const std::optional<std::uint8_t> expected = modelTextToByte(text);
+    if (actual != expected)
+        mismatch(text, "editor " + show(actual) + ", model " + show(expected));
+
+    // A byte shown in a box reads back as the same byte.
+    if (actual && textToByte(byteToText(*actual)) != actual)
+        mismatch(text, "byteToText round trip");
+    return 0;
+}
