@@ -1,0 +1,358 @@
+// Loading and saving on real files: the right bytes, and nothing else.
+#include "process.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <map>
+
+namespace {
+
+using namespace kestrane::testing;
+using kestrane::gamefile::CheckValue;
+using kestrane::gamefile::Failure;
+using kestrane::gamefile::Field;
+using kestrane::gamefile::kMinimumFileSize;
+using kestrane::gamefile::Operation;
+using kestrane::gamefile::Outcome;
+using kestrane::gamefile::Process;
+
+constexpr std::size_t kSaveSize = 8192;
+
+class ProcessTest : public ::testing::Test {
+protected:
+    std::filesystem::path makeSave(const Bytes &bytes, const std::string &name = "save.dat")
+    {
+        const auto path = dir / name;
+        writeBytes(path, bytes);
+        return path;
+    }
+
+    void setTexts(const char *hpl, const char *hpr, const char *item, const char *armor)
+    {
+        form.texts = {hpl, hpr, item, armor};
+    }
+
+    TempDir dir;
+    FakeForm form;
+    Process process{form};
+};
+
+TEST_F(ProcessTest, LoadShowsTheFourFieldBytesAsDecimalText)
+{
+    Bytes bytes = patternBytes(kSaveSize);
+    at(bytes, 7113) = 0x00;
+    at(bytes, 7114) = 0xFF;
+    at(bytes, 7106) = 0x0A;
+    at(bytes, 7117) = 0x63;
+    const auto path = makeSave(bytes);
+    form.items = CheckValue::Ticked;
+
+    EXPECT_EQ(process.LoadFile(path), Outcome::Done);
+
+    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"0", "255", "10", "99"}));
+    EXPECT_EQ(form.items, CheckValue::Ticked);
+    EXPECT_TRUE(form.failures.empty());
+    EXPECT_EQ(form.busyCalls, 2);
+    EXPECT_EQ(readBytes(path), bytes) << "a load wrote to the file";
+}
+
+TEST_F(ProcessTest, SaveWritesTheFourFieldsAndNothingElse)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto path = makeSave(original);
+    setTexts("10", "11", "12", "13");
+
+    EXPECT_EQ(process.SaveFile(path), Outcome::Done);
+
+    Bytes expected = original;
+    at(expected, 7113) = 10;
+    at(expected, 7114) = 11;
+    at(expected, 7106) = 12;
+    at(expected, 7117) = 13;
+    EXPECT_EQ(readBytes(path), expected);
+    EXPECT_EQ(form.busyCalls, 2);
+}
+
+TEST_F(ProcessTest, TickedItemsWriteTheItemBlockAndGreyedDoesNot)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto path = makeSave(original);
+    setTexts("1", "2", "200", "4");
+
+    form.items = CheckValue::Greyed;
+    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    Bytes fieldsOnly = original;
+    at(fieldsOnly, 7113) = 1;
+    at(fieldsOnly, 7114) = 2;
+    at(fieldsOnly, 7106) = 200;
+    at(fieldsOnly, 7117) = 4;
+    EXPECT_EQ(readBytes(path), fieldsOnly);
+
+    form.items = CheckValue::Ticked;
+    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    Bytes withItems = fieldsOnly;
+    const std::uint8_t block[] = {1, 2, 3, 4, 5, 6, 0};
+    for (std::uint32_t i = 0; i < std::size(block); ++i)
+        at(withItems, 7099 + i) = block[i];
+    EXPECT_EQ(readBytes(path), withItems);
+
+    // Saving again changes nothing more.
+    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    EXPECT_EQ(readBytes(path), withItems);
+}
+
+TEST_F(ProcessTest, LoadThenSaveWithoutEditsLeavesTheFileAsItWas)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto path = makeSave(original);
+    ASSERT_EQ(process.LoadFile(path), Outcome::Done);
+    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    EXPECT_EQ(readBytes(path), original);
+}
+
+TEST_F(ProcessTest, AFileOfExactlyTheMinimumLengthKeepsItsLength)
+{
+    const Bytes original = patternBytes(kMinimumFileSize);
+    const auto path = makeSave(original);
+    setTexts("1", "2", "3", "4");
+    form.items = CheckValue::Ticked;
+
+    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    const Bytes saved = readBytes(path);
+    ASSERT_EQ(saved.size(), kMinimumFileSize);
+    EXPECT_EQ(saved.back(), 4);
+    ASSERT_EQ(process.LoadFile(path), Outcome::Done);
+    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+}
+
+TEST_F(ProcessTest, NoFileNameDoesNothingAtAll)
+{
+    setTexts("a", "b", "c", "999");
+    EXPECT_EQ(process.LoadFile(""), Outcome::Skipped);
+    EXPECT_EQ(process.SaveFile(""), Outcome::Skipped);
+    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"a", "b", "c", "999"}));
+    EXPECT_EQ(form.busyCalls, 0);
+    EXPECT_TRUE(form.failures.empty());
+}
+
+// A save whose boxes do not all hold a byte stops before the file is opened:
+// not even the fields before the bad one are written.
+class OutOfRangeTest : public ProcessTest, public ::testing::WithParamInterface<Field> {};
+
+TEST_P(OutOfRangeTest, NamesTheFieldAndWritesNothing)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto path = makeSave(original);
+    setTexts("1", "2", "3", "4");
+    form.texts[static_cast<std::size_t>(GetParam())] = "256";
+    const auto texts = form.texts;
+    form.items = CheckValue::Ticked;
+
+    EXPECT_EQ(process.SaveFile(path), Outcome::Failed);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    const Failure &failure = form.failures.front();
+    EXPECT_EQ(failure.kind, Failure::Kind::ValueOutOfRange);
+    EXPECT_EQ(failure.field, GetParam());
+    EXPECT_EQ(failure.text, "256");
+    EXPECT_EQ(failure.fileName, path.string());
+    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(form.texts, texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachField, OutOfRangeTest,
+                         ::testing::Values(Field::HPL, Field::HPR, Field::Item, Field::Armor));
+
+// Files that cannot be loaded or saved: each is reported with the file's
+// name, and neither the boxes nor a byte on disk change.
+struct BadFile {
+    const char *name;
+    std::function<std::filesystem::path(const TempDir &)> make;
+    Failure::Kind kind;
+    const char *reason;  // part of the system's reason, where there is one
+};
+
+class BadFileTest : public ProcessTest, public ::testing::WithParamInterface<BadFile> {
+protected:
+    // The file, and everything in the folder, as it stood before.
+    std::map<std::string, Bytes> snapshot() const
+    {
+        std::map<std::string, Bytes> files;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = readBytes(entry.path());
+            else
+                files[entry.path().filename().string()] = {};
+        }
+        return files;
+    }
+};
+
+TEST_P(BadFileTest, LoadIsRefusedAndTheBoxesKeepTheirText)
+{
+    const auto path = GetParam().make(dir);
+    setTexts("1", "2", "3", "4");
+
+    // A pipe with no writer must not hang the load.
+    auto outcome = std::async(std::launch::async, [&] { return process.LoadFile(path); });
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "load hangs";
+    EXPECT_EQ(outcome.get(), Outcome::Failed);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].operation, Operation::Load);
+    EXPECT_EQ(form.failures[0].kind, GetParam().kind);
+    EXPECT_EQ(form.failures[0].fileName, path.string());
+    EXPECT_NE(form.failures[0].reason.find(GetParam().reason), std::string::npos)
+        << form.failures[0].reason;
+    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+    EXPECT_EQ(form.busyDepth, 0);
+}
+
+TEST_P(BadFileTest, SaveIsRefusedAndNothingOnDiskChanges)
+{
+    const auto path = GetParam().make(dir);
+    const auto before = snapshot();
+    setTexts("1", "2", "3", "4");
+    form.items = CheckValue::Ticked;
+
+    auto outcome = std::async(std::launch::async, [&] { return process.SaveFile(path); });
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "save hangs";
+    EXPECT_EQ(outcome.get(), Outcome::Failed);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].operation, Operation::Save);
+    EXPECT_EQ(form.failures[0].kind, GetParam().kind);
+    EXPECT_EQ(form.failures[0].fileName, path.string());
+    EXPECT_EQ(snapshot(), before) << "a refused save changed or created a file";
+    EXPECT_EQ(form.busyDepth, 0);
+}
+
+std::filesystem::path shortFile(const TempDir &dir, std::size_t size)
+{
+    const auto path = dir / "short.dat";
+    writeBytes(path, patternBytes(size));
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, BadFileTest, ::testing::Values(
+    BadFile{"Missing", [](const TempDir &d) { return d / "missing.dat"; },
+            Failure::Kind::FileUnusable, "No such file"},
+    BadFile{"Directory",
+            [](const TempDir &d) {
+                std::filesystem::create_directory(d / "folder");
+                return d / "folder";
+            },
+            Failure::Kind::FileUnusable, ""},
+    BadFile{"NamedPipe",
+            [](const TempDir &d) {
+                EXPECT_EQ(::mkfifo((d / "pipe").c_str(), 0600), 0);
+                return d / "pipe";
+            },
+            Failure::Kind::FileUnusable, "Not a regular file"},
+    BadFile{"Device", [](const TempDir &) { return std::filesystem::path("/dev/zero"); },
+            Failure::Kind::FileUnusable, "Not a regular file"},
+    BadFile{"Empty", [](const TempDir &d) { return shortFile(d, 0); },
+            Failure::Kind::TooShort, ""},
+    BadFile{"OneByteShort", [](const TempDir &d) { return shortFile(d, kMinimumFileSize - 1); },
+            Failure::Kind::TooShort, ""}),
+    [](const ::testing::TestParamInfo<BadFile> &info) { return std::string(info.param.name); });
+
+TEST_F(ProcessTest, TooShortReportsTheFileLength)
+{
+    const auto path = makeSave(patternBytes(100));
+    EXPECT_EQ(process.LoadFile(path), Outcome::Failed);
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].fileSize, 100U);
+}
+
+// Load only reads, so a save that may only be read can still be viewed;
+// Save needs to write and is turned away. The superuser is not bound by file
+// permissions, so as root the check runs in a child that gives them up.
+TEST_F(ProcessTest, ReadOnlyFileLoadsButDoesNotSave)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto path = makeSave(original);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+
+    const auto check = [&] {
+        const bool loaded = process.LoadFile(path) == Outcome::Done;
+        const bool refused = process.SaveFile(path) == Outcome::Failed
+            && form.failures.size() == 1
+            && form.failures[0].reason.find("Permission denied") != std::string::npos;
+        return loaded && refused && form.texts[0] == std::to_string(at(original, 7113));
+    };
+
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(dropped && check() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the read-only file did not load, or its save was not refused";
+    }
+    EXPECT_EQ(readBytes(path), original);
+}
+
+// A write the system turns down, here through a file size limit below the
+// fields' positions, is reported and leaves the file as it was.
+TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto path = makeSave(original);
+    setTexts("1", "2", "3", "4");
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    const Outcome outcome = process.SaveFile(path);
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(outcome, Outcome::Failed);
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
+    EXPECT_FALSE(form.failures[0].reason.empty());
+    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(form.busyDepth, 0);
+}
+
+TEST_F(ProcessTest, LoadingASecondFileReplacesAllFourBoxes)
+{
+    Bytes first = patternBytes(kSaveSize);
+    Bytes second = patternBytes(kSaveSize);
+    for (const auto position : {7113u, 7114u, 7106u, 7117u}) {
+        at(first, position) = 1;
+        at(second, position) = 2;
+    }
+    ASSERT_EQ(process.LoadFile(makeSave(first, "first.dat")), Outcome::Done);
+    form.items = CheckValue::Ticked;
+    ASSERT_EQ(process.LoadFile(makeSave(second, "second.dat")), Outcome::Done);
+    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"2", "2", "2", "2"}));
+    EXPECT_EQ(form.items, CheckValue::Ticked);
+}
+
+}  // namespace

@@ -1,0 +1,579 @@
+// The editor window on Qt's offscreen platform: its layout, focus order and
+// menus, and the commands wired to loading and saving.
+#include "frmeditor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+constexpr qsizetype kSaveSize = 8192;
+constexpr qsizetype kHPL = 7113 - 1;  // offsets of the four fields
+constexpr qsizetype kHPR = 7114 - 1;
+constexpr qsizetype kItem = 7106 - 1;
+constexpr qsizetype kArmor = 7117 - 1;
+
+QByteArray patternBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 151 + 89) % 251);
+    return bytes;
+}
+
+QByteArray saveWith(int hpl, int hpr, int item, int armor)
+{
+    QByteArray bytes = patternBytes(kSaveSize);
+    bytes[kHPL] = static_cast<char>(hpl);
+    bytes[kHPR] = static_cast<char>(hpr);
+    bytes[kItem] = static_cast<char>(item);
+    bytes[kArmor] = static_cast<char>(armor);
+    return bytes;
+}
+
+// What a message box showed before the test closed it.
+struct SeenMessage {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttonCount = 0;
+};
+
+}  // namespace
+
+class tst_frmEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void textFitsItsBox_data();
+    void textFitsItsBox();
+    void colours();
+    void focusOrder();
+    void menus_data();
+    void menus();
+    void checkBoxIsTwoState();
+
+    void openLoadsAndCtrlSSavesToTheSameFile();
+    void itemBlockIsWrittenWhenTicked();
+    void cancelKeepsEditsAndTheFileBeingEdited();
+    void refusedLoadKeepsTheFileBeingEdited_data();
+    void refusedLoadKeepsTheFileBeingEdited();
+    void outOfRangeValueStopsTheSave_data();
+    void outOfRangeValueStopsTheSave();
+    void saveOfAVanishedFileIsReported();
+    void saveBeforeOpenDoesNothing();
+    void about();
+    void helpDoesNothing();
+    void exitClosesTheWindow();
+
+private:
+    template <typename T>
+    T *child(const QString &name) const
+    {
+        T *found = m_window->findChild<T *>(name);
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+    QLineEdit *box(const QString &name) const { return child<QLineEdit>(name); }
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &path) const;
+    void whenModal(std::function<void(QWidget *)> handle);
+    void openThroughDialog(const QString &path, SeenMessage *refusal = nullptr);
+    void expectMessage(SeenMessage *seen);
+    void setBoxes(const QStringList &texts);
+
+    QTemporaryDir m_dir;
+    frmEditor *m_window = nullptr;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void answerModal(QWidget *modal);
+    void waitUntilActive();
+
+    std::deque<std::function<void(QWidget *)>> m_handlers;
+    QStringList m_unexpected;
+};
+
+void tst_frmEditor::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_handlers.clear();
+    m_unexpected.clear();
+    qApp->installEventFilter(this);
+    m_window = new frmEditor;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void tst_frmEditor::cleanup()
+{
+    QTest::qWait(30);  // a modal that comes late is still caught
+    qApp->removeEventFilter(this);
+    QVERIFY2(m_unexpected.isEmpty(),
+             qPrintable(QStringLiteral("unexpected window: ") + m_unexpected.join(QLatin1Char(','))));
+    QVERIFY2(m_handlers.empty(), "an expected window did not appear");
+    delete m_window;
+    m_window = nullptr;
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QString tst_frmEditor::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+QByteArray tst_frmEditor::readFile(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Modal windows are answered from inside their own event loop, once each
+// time one is shown: by the next handler a test queued, or, if none is
+// queued, closed and counted as one that should not have appeared.
+void tst_frmEditor::whenModal(std::function<void(QWidget *)> handle)
+{
+    m_handlers.push_back(std::move(handle));
+}
+
+bool tst_frmEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Show && widget && widget->isWindow() && widget->isModal()) {
+        QTimer::singleShot(0, this, [this, modal = QPointer<QWidget>(widget)] {
+            if (modal)
+                answerModal(modal);
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void tst_frmEditor::answerModal(QWidget *modal)
+{
+    if (m_handlers.empty()) {
+        m_unexpected << modal->windowTitle();
+        modal->close();
+        return;
+    }
+    const auto handle = std::move(m_handlers.front());
+    m_handlers.pop_front();
+    handle(modal);
+}
+
+// Ctrl+O, then in the dialog either the path typed into the name field and
+// Enter, as a person would, or Cancel for an empty path.
+void tst_frmEditor::openThroughDialog(const QString &path, SeenMessage *refusal)
+{
+    bool sawFileDialog = false;
+    whenModal([path, &sawFileDialog](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *name = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        sawFileDialog = dialog && name;
+        if (path.isEmpty() || !sawFileDialog) {
+            modal->close();
+            return;
+        }
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    if (refusal)
+        expectMessage(refusal);
+    QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY2(sawFileDialog, "Ctrl+O showed no file dialog");
+    waitUntilActive();
+}
+
+// The window takes the keyboard back once a modal window is gone, as a
+// window manager would give it.
+void tst_frmEditor::waitUntilActive()
+{
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window);
+}
+
+// Answers the next message box with OK, keeping what it showed.
+void tst_frmEditor::expectMessage(SeenMessage *seen)
+{
+    whenModal([seen](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            *seen = {box->windowTitle(), box->text(), box->icon(),
+                     static_cast<int>(box->buttons().size())};
+        }
+        modal->close();
+    });
+}
+
+void tst_frmEditor::setBoxes(const QStringList &texts)
+{
+    const QStringList names{"txtHPL", "txtHPR", "txtItem", "txtArmor"};
+    for (int i = 0; i < names.size(); ++i)
+        box(names[i])->setText(texts[i]);
+}
+
+// --- the window ---------------------------------------------------------------
+
+void tst_frmEditor::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");  // logical pixels, fifteen twips each
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Health:") << "lblEditor_0" << QRect(8, 8, 34, 13) << "Health:";
+    QTest::newRow("Item Left:") << "lblEditor_1" << QRect(8, 32, 44, 13) << "Item Left:";
+    QTest::newRow("Armor hits left:") << "lblEditor_2" << QRect(8, 56, 66, 13)
+                                      << "Armor hits left:";
+    QTest::newRow("txtHPL") << "txtHPL" << QRect(48, 8, 41, 13) << "";
+    QTest::newRow("txtHPR") << "txtHPR" << QRect(96, 8, 41, 13) << "";
+    QTest::newRow("txtItem") << "txtItem" << QRect(64, 32, 73, 11) << "";
+    QTest::newRow("txtArmor") << "txtArmor" << QRect(80, 56, 57, 11) << "";
+    QTest::newRow("chkItem") << "chkItem" << QRect(8, 88, 129, 17) << "Have All Items";
+}
+
+void tst_frmEditor::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("S. Kestrane 4"));
+    QCOMPARE(m_window->centralWidget()->size(), QSize(141, 110));
+    QCOMPARE(m_window->centralWidget()->geometry().top(), m_window->menuBar()->height());
+    QCOMPARE(m_window->size(), QSize(141, 110 + m_window->menuBar()->height()));
+
+    auto *widget = child<QWidget>(name);
+    QCOMPARE(widget->parentWidget(), m_window->centralWidget());
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget->isVisible());
+    const QVariant shown = widget->property("text");
+    QCOMPARE(shown.toString(), text);
+}
+
+void tst_frmEditor::textFitsItsBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Health:") << "lblEditor_0" << "Health:";
+    QTest::newRow("Item Left:") << "lblEditor_1" << "Item Left:";
+    QTest::newRow("Armor hits left:") << "lblEditor_2" << "Armor hits left:";
+    for (const char *name : {"txtHPL", "txtHPR", "txtItem", "txtArmor"})
+        QTest::newRow(name) << name << "888";
+}
+
+// Every caption, and the widest three-digit value in every box, is shown
+// whole: its ink lies inside the widget's own rectangle.
+void tst_frmEditor::textFitsItsBox()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+
+    auto *widget = child<QWidget>(name);
+    const QFontMetrics metrics(widget->font());
+    const QRect ink = metrics.boundingRect(text);
+    int room = widget->width();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        const QMargins margins = edit->textMargins();
+        room -= margins.left() + margins.right() + 4;  // QLineEdit's own side margins
+    }
+    QVERIFY2(ink.width() <= room,
+             qPrintable(QStringLiteral("%1 px of text in %2 px").arg(ink.width()).arg(room)));
+    const int inkHeight = metrics.tightBoundingRect(text).height();
+    QVERIFY2(inkHeight <= widget->height(),
+             qPrintable(QStringLiteral("%1 px high in %2 px").arg(inkHeight).arg(widget->height())));
+}
+
+void tst_frmEditor::colours()
+{
+    const QPalette client = m_window->centralWidget()->palette();
+    QCOMPARE(client.color(QPalette::Window), QColor(Qt::black));
+    QVERIFY(m_window->centralWidget()->autoFillBackground());
+    for (const char *name : {"lblEditor_0", "lblEditor_1", "lblEditor_2", "chkItem"})
+        QCOMPARE(child<QWidget>(name)->palette().color(QPalette::WindowText), QColor(Qt::white));
+    // The check box's caption must stand out against the window behind it.
+    auto *check = child<QCheckBox>("chkItem");
+    QVERIFY(!check->autoFillBackground()
+            || check->palette().color(QPalette::Window) == QColor(Qt::black));
+}
+
+void tst_frmEditor::focusOrder()
+{
+    const QStringList order{"txtHPL", "txtHPR", "txtItem", "txtArmor", "chkItem", "txtHPL"};
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(order.first()));
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+    }
+}
+
+void tst_frmEditor::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("entries");  // name=caption=shortcut
+
+    QTest::newRow("File") << "mnuFile" << "&File"
+                          << QStringList{"mnuFileOpen=&Open=Ctrl+O", "mnuFileSave=&Save=Ctrl+S",
+                                         "mnuFileSep==", "mnuFileExit=&Exit="};
+    QTest::newRow("Help") << "mnuHelp" << "&Help"
+                          << QStringList{"mnuFileHelp=&Help=", "mnuHelpSep==",
+                                         "mnuFileAbout=&About="};
+}
+
+void tst_frmEditor::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    QFETCH(QStringList, entries);
+
+    const QList<QAction *> bar = m_window->menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    auto *theMenu = child<QMenu>(menu);
+    QVERIFY(bar.contains(theMenu->menuAction()));
+    QCOMPARE(bar.indexOf(theMenu->menuAction()), menu == QLatin1String("mnuFile") ? 0 : 1);
+    QCOMPARE(theMenu->title(), title);
+
+    const QList<QAction *> actions = theMenu->actions();
+    QCOMPARE(actions.size(), entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QStringList expected = entries[i].split(QLatin1Char('='));
+        QAction *action = actions[i];
+        QCOMPARE(action->objectName(), expected[0]);
+        QCOMPARE(action->isSeparator(), expected[1].isEmpty());
+        if (!action->isSeparator())
+            QCOMPARE(action->text(), expected[1]);
+        QCOMPARE(action->shortcut(), QKeySequence(expected[2]));
+        QVERIFY(action->isEnabled());
+        QVERIFY(action->isVisible());
+    }
+}
+
+void tst_frmEditor::checkBoxIsTwoState()
+{
+    auto *check = child<QCheckBox>("chkItem");
+    QVERIFY(!check->isTristate());
+    QCOMPARE(check->checkState(), Qt::Unchecked);
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    QCOMPARE(check->checkState(), Qt::Checked);
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+    QCOMPARE(check->checkState(), Qt::Unchecked);
+}
+
+// --- the commands -------------------------------------------------------------
+
+void tst_frmEditor::openLoadsAndCtrlSSavesToTheSameFile()
+{
+    const QByteArray original = saveWith(0, 255, 10, 99);
+    const QString path = writeFile("save.dat", original);
+
+    openThroughDialog(path);
+    QCOMPARE(box("txtHPL")->text(), QStringLiteral("0"));
+    QCOMPARE(box("txtHPR")->text(), QStringLiteral("255"));
+    QCOMPARE(box("txtItem")->text(), QStringLiteral("10"));
+    QCOMPARE(box("txtArmor")->text(), QStringLiteral("99"));
+    QCOMPARE(m_window->currentFile(), path);
+
+    box("txtHPL")->setText(QStringLiteral("42"));
+    box("txtArmor")->setText(QStringLiteral(" 7"));
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QByteArray expected = original;
+    expected[kHPL] = 42;
+    expected[kArmor] = 7;
+    QCOMPARE(readFile(path), expected);
+}
+
+void tst_frmEditor::itemBlockIsWrittenWhenTicked()
+{
+    const QByteArray original = saveWith(1, 2, 3, 4);
+    const QString path = writeFile("save.dat", original);
+    QVERIFY(m_window->loadFile(path));
+    child<QCheckBox>("chkItem")->setChecked(true);
+    child<QAction>("mnuFileSave")->trigger();
+
+    QByteArray expected = original;
+    expected.replace(7099 - 1, 7, QByteArray::fromHex("01020304050600"));
+    QCOMPARE(readFile(path), expected);
+}
+
+void tst_frmEditor::cancelKeepsEditsAndTheFileBeingEdited()
+{
+    const QByteArray original = saveWith(1, 2, 3, 4);
+    const QString path = writeFile("save.dat", original);
+    openThroughDialog(path);
+    box("txtHPR")->setText(QStringLiteral("200"));
+
+    openThroughDialog(QString());  // cancelled
+    QCOMPARE(box("txtHPR")->text(), QStringLiteral("200"));
+    QCOMPARE(m_window->currentFile(), path);
+
+    child<QAction>("mnuFileSave")->trigger();
+    QByteArray expected = original;
+    expected[kHPR] = static_cast<char>(200);
+    QCOMPARE(readFile(path), expected);
+}
+
+void tst_frmEditor::refusedLoadKeepsTheFileBeingEdited_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("short") << patternBytes(7116) << "It is 7116 bytes long, but a save file has at least 7117 bytes.";
+    QTest::newRow("empty") << QByteArray() << "It is 0 bytes long";
+}
+
+void tst_frmEditor::refusedLoadKeepsTheFileBeingEdited()
+{
+    QFETCH(QByteArray, refused);
+    QFETCH(QString, reason);
+
+    const QByteArray original = saveWith(1, 2, 3, 4);
+    const QString good = writeFile("good.dat", original);
+    const QString bad = writeFile("bad.dat", refused);
+    QVERIFY(m_window->loadFile(good));
+    setBoxes({"5", "6", "7", "8"});
+
+    SeenMessage seen;
+    openThroughDialog(bad, &seen);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot read file %1:\n").arg(QDir::toNativeSeparators(bad))), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
+    QVERIFY2(seen.text.endsWith(QStringLiteral("Nothing was loaded.")), qPrintable(seen.text));
+    QCOMPARE(box("txtHPL")->text(), QStringLiteral("5"));
+    QCOMPARE(m_window->currentFile(), good);
+    QCOMPARE(readFile(bad), refused);
+
+    child<QAction>("mnuFileSave")->trigger();
+    QCOMPARE(readFile(good), saveWith(5, 6, 7, 8));
+    QCOMPARE(readFile(bad), refused);
+}
+
+void tst_frmEditor::outOfRangeValueStopsTheSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("txtHPL") << "txtHPL" << "Health, left" << "256";
+    QTest::newRow("txtHPR") << "txtHPR" << "Health, right" << "-1";
+    QTest::newRow("txtItem") << "txtItem" << "Item Left" << "300";
+    QTest::newRow("txtArmor") << "txtArmor" << "Armor hits left" << "255.5";
+}
+
+void tst_frmEditor::outOfRangeValueStopsTheSave()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+
+    const QByteArray original = saveWith(1, 2, 3, 4);
+    const QString path = writeFile("save.dat", original);
+    QVERIFY(m_window->loadFile(path));
+    setBoxes({"9", "9", "9", "9"});
+    box(name)->setText(text);
+    child<QCheckBox>("chkItem")->setChecked(true);
+
+    SeenMessage seen;
+    expectMessage(&seen);
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    waitUntilActive();
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QCOMPARE(seen.buttonCount, 1);
+    QVERIFY2(seen.text.contains(field), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QStringLiteral("whole number from 0 to 255")), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QStringLiteral("\u201c%1\u201d").arg(text)), qPrintable(seen.text));
+    QVERIFY2(seen.text.endsWith(QStringLiteral("The file was not changed.")), qPrintable(seen.text));
+
+    QCOMPARE(readFile(path), original);
+    QCOMPARE(m_window->focusWidget(), box(name));
+    QTRY_COMPARE(QApplication::focusWidget(), box(name));
+    QCOMPARE(box(name)->selectedText(), text);
+    for (const QString &other : QStringList{"txtHPL", "txtHPR", "txtItem", "txtArmor"})
+        QCOMPARE(box(other)->text(), other == name ? text : QStringLiteral("9"));
+}
+
+void tst_frmEditor::saveOfAVanishedFileIsReported()
+{
+    const QString path = writeFile("save.dat", saveWith(1, 2, 3, 4));
+    QVERIFY(m_window->loadFile(path));
+    QVERIFY(QFile::remove(path));
+
+    SeenMessage seen;
+    expectMessage(&seen);
+    QVERIFY(!m_window->saveFile());
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(QDir::toNativeSeparators(path))), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QStringLiteral("No such file or directory.")), qPrintable(seen.text));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(box("txtHPL")->text(), QStringLiteral("1"));
+}
+
+void tst_frmEditor::saveBeforeOpenDoesNothing()
+{
+    for (const char *name : {"txtHPL", "txtHPR", "txtItem", "txtArmor"})
+        QCOMPARE(box(name)->text(), QString());
+    setBoxes({"1", "2", "3", "999"});
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(50);
+    QVERIFY2(m_unexpected.isEmpty(), "Save before Open showed a window");
+    QCOMPARE(box("txtArmor")->text(), QStringLiteral("999"));
+}
+
+void tst_frmEditor::about()
+{
+    SeenMessage seen;
+    expectMessage(&seen);
+    child<QAction>("mnuFileAbout")->trigger();
+    QCOMPARE(seen.title, QStringLiteral("About Vizad Kestrane 4 Editor"));
+    QCOMPARE(seen.text.split(QLatin1Char('\n')),
+             (QStringList{"Programmed by: Ferrowin", "Offset list: Daltrix", "Bugtest: Hemly"}));
+    QCOMPARE(seen.icon, QMessageBox::Information);
+    QCOMPARE(seen.buttonCount, 1);
+}
+
+void tst_frmEditor::helpDoesNothing()
+{
+    setBoxes({"1", "2", "3", "4"});
+    child<QAction>("mnuFileHelp")->trigger();
+    QTest::qWait(50);
+    QVERIFY2(m_unexpected.isEmpty(), "Help showed a window");
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(box("txtHPL")->text(), QStringLiteral("1"));
+}
+
+void tst_frmEditor::exitClosesTheWindow()
+{
+    const QString path = writeFile("save.dat", saveWith(1, 2, 3, 4));
+    QVERIFY(m_window->loadFile(path));
+    box("txtHPL")->setText(QStringLiteral("77"));
+    child<QAction>("mnuFileExit")->trigger();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY2(m_unexpected.isEmpty(), "Exit asked a question");
+    QCOMPARE(readFile(path), saveWith(1, 2, 3, 4));
+}
+
+QTEST_MAIN(tst_frmEditor)
+#include "tst_frmeditor.moc"
