@@ -9,7 +9,7 @@ packages=(
     # the fonts the window is laid out with
     fonts-dejavu-core fonts-dejavu-extra
     # tests: GoogleTest, Qt's platform plugins, a real X server driven by keyboard
-    libgtest-dev libgmock-dev qt6-qpa-plugins xvfb xauth xdotool x11-utils
+    libgtest-dev libgmock-dev qt6-qpa-plugins xvfb xauth xdotool x11-utils openbox
     # screenshots
     imagemagick
     # packaging and desktop integration checks
