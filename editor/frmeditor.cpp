@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
