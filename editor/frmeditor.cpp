@@ -139,11 +139,19 @@ void frmEditor::createControls()
     setTabOrder(txtHPR, txtItem);
     setTabOrder(txtItem, txtArmor);
     setTabOrder(txtArmor, chkItem);
+}
 
-    OSdlg = new QFileDialog(this);
-    OSdlg->setObjectName(QStringLiteral("OSdlg"));
-    OSdlg->setFileMode(QFileDialog::ExistingFile);
-    OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+QFileDialog *frmEditor::openDialog()
+{
+    // Made on first use, which keeps it out of the program's start-up; kept
+    // from then on, so that it opens where the user last looked.
+    if (!OSdlg) {
+        OSdlg = new QFileDialog(this);
+        OSdlg->setObjectName(QStringLiteral("OSdlg"));
+        OSdlg->setFileMode(QFileDialog::ExistingFile);
+        OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    return OSdlg;
 }
 
 void frmEditor::createActions()
@@ -193,9 +201,10 @@ void frmEditor::mnuFileOpen_Click()
 {
     // Cancel leaves everything as it was: the boxes keep their edits and
     // Save keeps writing the file that was loaded last.
-    if (OSdlg->exec() != QDialog::Accepted)
+    QFileDialog *dialog = openDialog();
+    if (dialog->exec() != QDialog::Accepted)
         return;
-    const QStringList chosen = OSdlg->selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
     if (!chosen.isEmpty())
         loadFile(chosen.constFirst());
 }

@@ -44,6 +44,7 @@ private:
     void createActions();
     void createMenus();
     QLineEdit *textBox(kestrane::gamefile::Field field) const;
+    QFileDialog *openDialog();
 
     // What the load and save procedures see of this window.
     std::string fieldText(kestrane::gamefile::Field field) const override;
