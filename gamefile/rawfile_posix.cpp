@@ -11,6 +11,26 @@ namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
+// Repeats a read or write until all `size` bytes have moved: `call(done)`
+// moves what it can of the rest and returns the count, as pread and pwrite
+// do. A call that moves nothing ends it with `stalled`.
+template <typename Call>
+std::error_code transferAll(std::size_t size, FileError stalled, Call call)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = call(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return lastError();
+        if (n == 0)
+            return stalled;
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
 }  // namespace
 
 RawFile::~RawFile() { close(); }
@@ -57,36 +77,18 @@ std::error_code RawFile::open(const std::string &fileName, Mode mode)
 
 std::error_code RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
 {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::pread(m_fd, buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return lastError();
-        if (n == 0)
-            return FileError::UnexpectedEnd;
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
+    return transferAll(buffer.size(), FileError::UnexpectedEnd, [&](std::size_t done) {
+        return ::pread(m_fd, buffer.data() + done, buffer.size() - done,
+                       static_cast<off_t>(offset + done));
+    });
 }
 
 std::error_code RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer)
 {
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t n = ::pwrite(m_fd, buffer.data() + done, buffer.size() - done,
-                                   static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return lastError();
-        if (n == 0)
-            return FileError::ShortWrite;
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
+    return transferAll(buffer.size(), FileError::ShortWrite, [&](std::size_t done) {
+        return ::pwrite(m_fd, buffer.data() + done, buffer.size() - done,
+                        static_cast<off_t>(offset + done));
+    });
 }
 
 std::error_code RawFile::sync()
