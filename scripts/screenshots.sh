@@ -20,7 +20,7 @@ mkdir -p "$out" docs
 # A private X server on the first free display; no window manager, so the
 # window is placed at 0,0 without a frame and focus is given by hand.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 10 -u "$fd" display
 export DISPLAY=:$display

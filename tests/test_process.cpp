@@ -15,6 +15,13 @@
 #include <future>
 #include <map>
 
+namespace kestrane::gamefile {
+void PrintTo(Field field, std::ostream *out)
+{
+    *out << fieldInfo(field).control;
+}
+}  // namespace kestrane::gamefile
+
 namespace {
 
 using namespace kestrane::testing;
@@ -181,6 +188,8 @@ struct BadFile {
     Failure::Kind kind;
     const char *reason;  // part of the system's reason, where there is one
 };
+
+void PrintTo(const BadFile &file, std::ostream *out) { *out << file.name; }
 
 class BadFileTest : public ProcessTest, public ::testing::WithParamInterface<BadFile> {
 protected:
