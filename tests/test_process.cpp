@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <map>
+#include <thread>
 
 namespace kestrane::gamefile {
 void PrintTo(Field field, std::ostream *out)
@@ -205,6 +208,33 @@ protected:
         }
         return files;
     }
+
+    // Runs one load or save of a file that must be refused, and checks the
+    // one report it gives. A call that blocks, on a pipe say, ends the test
+    // run at once rather than hanging it.
+    Outcome runRefused(Operation operation, const std::filesystem::path &path)
+    {
+        std::packaged_task<Outcome()> task([&] {
+            return operation == Operation::Load ? process.LoadFile(path) : process.SaveFile(path);
+        });
+        std::future<Outcome> outcome = task.get_future();
+        std::thread worker(std::move(task));
+        if (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            std::fprintf(stderr, "%s of %s hangs\n",
+                         operation == Operation::Load ? "Load" : "Save", GetParam().name);
+            std::abort();
+        }
+        worker.join();
+
+        EXPECT_EQ(form.failures.size(), 1U);
+        if (!form.failures.empty()) {
+            EXPECT_EQ(form.failures[0].operation, operation);
+            EXPECT_EQ(form.failures[0].kind, GetParam().kind);
+            EXPECT_EQ(form.failures[0].fileName, path.string());
+        }
+        EXPECT_EQ(form.busyDepth, 0);
+        return outcome.get();
+    }
 };
 
 TEST_P(BadFileTest, LoadIsRefusedAndTheBoxesKeepTheirText)
@@ -212,20 +242,11 @@ TEST_P(BadFileTest, LoadIsRefusedAndTheBoxesKeepTheirText)
     const auto path = GetParam().make(dir);
     setTexts("1", "2", "3", "4");
 
-    // A pipe with no writer must not hang the load.
-    auto outcome = std::async(std::launch::async, [&] { return process.LoadFile(path); });
-    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready)
-        << "load hangs";
-    EXPECT_EQ(outcome.get(), Outcome::Failed);
+    EXPECT_EQ(runRefused(Operation::Load, path), Outcome::Failed);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].operation, Operation::Load);
-    EXPECT_EQ(form.failures[0].kind, GetParam().kind);
-    EXPECT_EQ(form.failures[0].fileName, path.string());
-    EXPECT_NE(form.failures[0].reason.find(GetParam().reason), std::string::npos)
+    EXPECT_NE(form.failures.at(0).reason.find(GetParam().reason), std::string::npos)
         << form.failures[0].reason;
     EXPECT_EQ(form.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
-    EXPECT_EQ(form.busyDepth, 0);
 }
 
 TEST_P(BadFileTest, SaveIsRefusedAndNothingOnDiskChanges)
@@ -235,17 +256,9 @@ TEST_P(BadFileTest, SaveIsRefusedAndNothingOnDiskChanges)
     setTexts("1", "2", "3", "4");
     form.items = CheckValue::Ticked;
 
-    auto outcome = std::async(std::launch::async, [&] { return process.SaveFile(path); });
-    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(10)), std::future_status::ready)
-        << "save hangs";
-    EXPECT_EQ(outcome.get(), Outcome::Failed);
+    EXPECT_EQ(runRefused(Operation::Save, path), Outcome::Failed);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].operation, Operation::Save);
-    EXPECT_EQ(form.failures[0].kind, GetParam().kind);
-    EXPECT_EQ(form.failures[0].fileName, path.string());
     EXPECT_EQ(snapshot(), before) << "a refused save changed or created a file";
-    EXPECT_EQ(form.busyDepth, 0);
 }
 
 std::filesystem::path shortFile(const TempDir &dir, std::size_t size)
