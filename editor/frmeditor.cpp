@@ -64,7 +64,7 @@ frmEditor::frmEditor(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QStringLiteral("S. Kestrane 4"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.kestrane4.Editor.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/" KESTRANE_APP_ID ".png")));
     createControls();
     createActions();
     createMenus();

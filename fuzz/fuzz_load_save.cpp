@@ -204,11 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     form.texts = typed;
     form.items = items;
     std::array<std::optional<std::uint8_t>, 4> values{};
-    bool allValid = true;
-    for (const auto &info : gf::kFieldMap) {
-        values[static_cast<std::size_t>(info.field)] = gf::textToByte(typed[static_cast<std::size_t>(info.field)]);
-        allValid = allValid && values[static_cast<std::size_t>(info.field)].has_value();
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = gf::textToByte(typed[i]);
+    const bool allValid = std::all_of(values.begin(), values.end(),
+                                      [](const auto &value) { return value.has_value(); });
     const gf::Outcome saved = process.SaveFile(name);
     check(form.busyDepth == 0, "wait cursor left on after a save");
     const Bytes after = readFile(name);
@@ -229,9 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!writable(i))
             check(after[i] == original[i], "a save changed a byte outside the editor's positions");
     }
-    for (const auto &info : gf::kFieldMap)
-        check(after[at(info.position)] == *values[static_cast<std::size_t>(info.field)],
-              "a field does not hold the value typed");
+    for (std::size_t i = 0; i < values.size(); ++i)
+        check(after[at(gf::kFieldMap[i].position)] == *values[i], "a field does not hold the value typed");
     static constexpr std::array<std::uint8_t, 7> kItemBlock{1, 2, 3, 4, 5, 6, 0};
     for (std::size_t k = 0; k < kItemBlock.size(); ++k) {
         const std::size_t index = at(7099) + k;
@@ -242,9 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Loading what was saved shows exactly the saved values.
     form.texts = {};
     check(process.LoadFile(name) == gf::Outcome::Done, "a saved file did not load");
-    for (const auto &info : gf::kFieldMap)
-        check(gf::textToByte(form.fieldText(info.field)) == values[static_cast<std::size_t>(info.field)]
-                  && form.fieldText(info.field) == gf::byteToText(*values[static_cast<std::size_t>(info.field)]),
-              "loading a saved file shows other values");
+    for (std::size_t i = 0; i < values.size(); ++i)
+        check(form.texts[i] == gf::byteToText(*values[i]), "loading a saved file shows other values");
     return 0;
 }
