@@ -1,9 +1,14 @@
 #include "frmeditor.h"
 
+#include "formlayout.h"
+#include "formtexts.h"
+#include "messages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QIcon>
@@ -17,12 +22,15 @@
 #include <QPalette>
 #include <QStringList>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::Field;
-using kestrane::gamefile::kMinimumFileSize;
-using kestrane::gamefile::Operation;
 using kestrane::gamefile::Outcome;
+namespace ui = kestrane::ui;
 
 namespace {
 
@@ -30,12 +38,31 @@ namespace {
 // logical pixels to the screen.
 constexpr int px(int twips) { return twips / 15; }
 
-QRect twips(int left, int top, int width, int height)
+QRect geometryOf(std::string_view name)
 {
-    return {px(left), px(top), px(width), px(height)};
+    const ui::TwipRect rect = ui::control(name).rect;
+    return {px(rect.left), px(rect.top), px(rect.width), px(rect.height)};
 }
 
-constexpr QSize kClientSize{px(2115), px(1650)};
+QString caption(std::string_view name)
+{
+    return QString::fromUtf8(ui::control(name).caption);
+}
+
+QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+// The name as the system keeps it: bytes in the local encoding on Unix,
+// UTF-16 on Windows.
+std::filesystem::path toPath(const QString &fileName)
+{
+#ifdef Q_OS_WIN
+    return fileName.toStdWString();
+#else
+    return QFile::encodeName(fileName).toStdString();
+#endif
+}
+
+constexpr QSize kClientSize{px(ui::kClientWidth), px(ui::kClientHeight)};
 
 // Stand-ins for the small dialog fonts the layout was drawn for: narrow
 // enough that every caption fits its twip-sized box with room to spare at
@@ -63,10 +90,9 @@ frmEditor::frmEditor(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmEditor"));
-    setWindowTitle(QStringLiteral("S. Kestrane 4"));
+    setWindowTitle(text(ui::kWindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/" KESTRANE_APP_ID ".png")));
     createControls();
-    createActions();
     createMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     txtHPL->setFocus();
@@ -74,17 +100,7 @@ frmEditor::frmEditor(QWidget *parent)
 
 QString frmEditor::fieldName(Field field)
 {
-    switch (field) {
-    case Field::HPL:
-        return tr("Health, left");
-    case Field::HPR:
-        return tr("Health, right");
-    case Field::Item:
-        return tr("Item Left");
-    case Field::Armor:
-        return tr("Armor hits left");
-    }
-    return {};
+    return text(ui::fieldName(field));
 }
 
 void frmEditor::createControls()
@@ -100,39 +116,41 @@ void frmEditor::createControls()
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
-    struct Caption {
-        QString text;
-        QRect rect;
-    };
-    const std::array<Caption, 3> captions{{
-        {QStringLiteral("Health:"), twips(120, 120, 510, 195)},
-        {QStringLiteral("Item Left:"), twips(120, 480, 660, 195)},
-        {QStringLiteral("Armor hits left:"), twips(120, 840, 990, 195)},
-    }};
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        auto *label = new QLabel(captions[i].text, client);
-        label->setObjectName(QStringLiteral("lblEditor_%1").arg(i));
-        label->setGeometry(captions[i].rect);
+    for (std::size_t i = 0; i < lblEditor.size(); ++i) {
+        const QString name = QStringLiteral("lblEditor_%1").arg(i);
+        const std::string key = name.toStdString();
+        auto *label = new QLabel(caption(key), client);
+        label->setObjectName(name);
+        label->setGeometry(geometryOf(key));
         lblEditor[i] = label;
     }
 
-    const auto makeBox = [&](Field field, const char *name, QRect rect) {
+    // White boxes with black digits whatever the desktop's theme: a dark
+    // palette would otherwise turn them dark on the black window.
+    QPalette boxPalette = QWidget::palette();
+    boxPalette.setColor(QPalette::Base, Qt::white);
+    boxPalette.setColor(QPalette::Text, Qt::black);
+    boxPalette.setColor(QPalette::Highlight, QColor(0x00, 0x78, 0xD7));
+    boxPalette.setColor(QPalette::HighlightedText, Qt::white);
+    const auto makeBox = [&](Field field) {
+        const std::string_view name = kestrane::gamefile::fieldInfo(field).control;
         auto *box = new QLineEdit(client);
-        box->setObjectName(QLatin1String(name));
-        box->setGeometry(rect);
+        box->setObjectName(text(name));
+        box->setGeometry(geometryOf(name));
         box->setFont(valueFont());
         box->setFrame(false);
+        box->setPalette(boxPalette);
         box->setAccessibleName(fieldName(field));
         return box;
     };
-    txtHPL = makeBox(Field::HPL, "txtHPL", twips(720, 120, 615, 195));
-    txtHPR = makeBox(Field::HPR, "txtHPR", twips(1440, 120, 615, 195));
-    txtItem = makeBox(Field::Item, "txtItem", twips(960, 480, 1095, 165));
-    txtArmor = makeBox(Field::Armor, "txtArmor", twips(1200, 840, 855, 165));
+    txtHPL = makeBox(Field::HPL);
+    txtHPR = makeBox(Field::HPR);
+    txtItem = makeBox(Field::Item);
+    txtArmor = makeBox(Field::Armor);
 
-    chkItem = new QCheckBox(QStringLiteral("Have All Items"), client);
+    chkItem = new QCheckBox(caption("chkItem"), client);
     chkItem->setObjectName(QStringLiteral("chkItem"));
-    chkItem->setGeometry(twips(120, 1320, 1935, 255));
+    chkItem->setGeometry(geometryOf("chkItem"));
 
     // Focus moves through the boxes, then the check box; the labels take none.
     setTabOrder(txtHPL, txtHPR);
@@ -154,47 +172,78 @@ QFileDialog *frmEditor::openDialog()
     return OSdlg;
 }
 
-void frmEditor::createActions()
+QKeySequence frmEditor::keys(ui::Shortcut shortcut)
 {
-    mnuFileOpen = new QAction(QStringLiteral("&Open"), this);
-    mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
-    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(mnuFileOpen, &QAction::triggered, this, &frmEditor::mnuFileOpen_Click);
-
-    mnuFileSave = new QAction(QStringLiteral("&Save"), this);
-    mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
-    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(mnuFileSave, &QAction::triggered, this, &frmEditor::mnuFileSave_Click);
-
-    mnuFileExit = new QAction(QStringLiteral("&Exit"), this);
-    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(mnuFileExit, &QAction::triggered, this, &frmEditor::mnuFileExit_Click);
-
-    // Help in the Help menu is there to be seen; choosing it does nothing.
-    mnuFileHelp = new QAction(QStringLiteral("&Help"), this);
-    mnuFileHelp->setObjectName(QStringLiteral("mnuFileHelp"));
-
-    mnuFileAbout = new QAction(QStringLiteral("&About"), this);
-    mnuFileAbout->setObjectName(QStringLiteral("mnuFileAbout"));
-    connect(mnuFileAbout, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
+    switch (shortcut) {
+    case ui::Shortcut::CtrlO:
+        return QKeySequence(Qt::CTRL | Qt::Key_O);
+    case ui::Shortcut::CtrlS:
+        return QKeySequence(Qt::CTRL | Qt::Key_S);
+    case ui::Shortcut::None:
+        break;
+    }
+    return {};
 }
 
+void frmEditor::connectCommand(QAction *action, ui::Command command)
+{
+    switch (command) {
+    case ui::Command::Open:
+        connect(action, &QAction::triggered, this, &frmEditor::mnuFileOpen_Click);
+        break;
+    case ui::Command::Save:
+        connect(action, &QAction::triggered, this, &frmEditor::mnuFileSave_Click);
+        break;
+    case ui::Command::Exit:
+        connect(action, &QAction::triggered, this, &frmEditor::mnuFileExit_Click);
+        break;
+    case ui::Command::About:
+        connect(action, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
+        break;
+    case ui::Command::Help:  // there to be seen; does nothing
+    case ui::Command::None:
+        break;
+    }
+}
+
+// The menus as the shared table lists them, each entry also kept in the
+// member of its name.
 void frmEditor::createMenus()
 {
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFile->addAction(mnuFileOpen);
-    mnuFile->addAction(mnuFileSave);
-    mnuFileSep = mnuFile->addSeparator();
-    mnuFileSep->setObjectName(QStringLiteral("mnuFileSep"));
-    mnuFile->addAction(mnuFileExit);
+    const std::array<std::pair<std::string_view, QMenu *frmEditor::*>, 2> menus{{
+        {"mnuFile", &frmEditor::mnuFile},
+        {"mnuHelp", &frmEditor::mnuHelp},
+    }};
+    const std::array<std::pair<std::string_view, QAction *frmEditor::*>, 7> entries{{
+        {"mnuFileOpen", &frmEditor::mnuFileOpen},
+        {"mnuFileSave", &frmEditor::mnuFileSave},
+        {"mnuFileSep", &frmEditor::mnuFileSep},
+        {"mnuFileExit", &frmEditor::mnuFileExit},
+        {"mnuFileHelp", &frmEditor::mnuFileHelp},
+        {"mnuHelpSep", &frmEditor::mnuHelpSep},
+        {"mnuFileAbout", &frmEditor::mnuFileAbout},
+    }};
+    const auto member = [](const auto &table, std::string_view name) {
+        return std::find_if(table.begin(), table.end(),
+                            [name](const auto &pair) { return pair.first == name; })
+            ->second;
+    };
 
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelp->addAction(mnuFileHelp);
-    mnuHelpSep = mnuHelp->addSeparator();
-    mnuHelpSep->setObjectName(QStringLiteral("mnuHelpSep"));
-    mnuHelp->addAction(mnuFileAbout);
+    for (const ui::Menu &spec : ui::kMenus) {
+        QMenu *menu = menuBar()->addMenu(text(spec.caption));
+        menu->setObjectName(text(spec.name));
+        this->*member(menus, spec.name) = menu;
+        for (const ui::MenuEntry &entry : spec.entries) {
+            if (entry.name.empty())
+                continue;
+            QAction *action = entry.caption == "-" ? menu->addSeparator()
+                                                   : menu->addAction(text(entry.caption));
+            action->setObjectName(text(entry.name));
+            action->setShortcut(keys(entry.shortcut));
+            connectCommand(action, entry.command);
+            this->*member(entries, entry.name) = action;
+        }
+    }
 }
 
 void frmEditor::mnuFileOpen_Click()
@@ -222,18 +271,18 @@ void frmEditor::mnuFileExit_Click()
 
 void frmEditor::mnuFileAbout_Click()
 {
-    const QStringList credits{
-        QStringLiteral("Programmed by: Ferrowin"),
-        QStringLiteral("Offset list: Daltrix"),
-        QStringLiteral("Bugtest: Hemly"),
-    };
-    QMessageBox::information(this, QStringLiteral("About Vizad Kestrane 4 Editor"),
-                             credits.join(QLatin1Char('\n')));
+    QStringList credits;
+    for (const std::string_view line : ui::kAboutLines)
+        credits << text(line);
+    QMessageBox about(QMessageBox::Information, text(ui::kAboutTitle),
+                      credits.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+    about.setTextFormat(Qt::PlainText);
+    about.exec();
 }
 
 bool frmEditor::loadFile(const QString &fileName)
 {
-    if (m_process.LoadFile(fileName.toStdString()) != Outcome::Done)
+    if (m_process.LoadFile(toPath(fileName)) != Outcome::Done)
         return false;
     m_currentFile = fileName;
     return true;
@@ -241,7 +290,7 @@ bool frmEditor::loadFile(const QString &fileName)
 
 bool frmEditor::saveFile()
 {
-    return m_process.SaveFile(m_currentFile.toStdString()) == Outcome::Done;
+    return m_process.SaveFile(toPath(m_currentFile)) == Outcome::Done;
 }
 
 QLineEdit *frmEditor::textBox(Field field) const
@@ -292,29 +341,12 @@ void frmEditor::setBusy(bool busy)
 
 void frmEditor::reportFailure(const Failure &failure)
 {
-    const QString file = QDir::toNativeSeparators(QString::fromStdString(failure.fileName));
-    const bool loading = failure.operation == Operation::Load;
-    const QString heading = loading ? tr("Cannot read file %1:").arg(file)
-                                    : tr("Cannot write file %1:").arg(file);
-    const QString consequence = loading ? tr("Nothing was loaded.")
-                                        : tr("The file was not changed.");
-    QString problem;
-    switch (failure.kind) {
-    case Failure::Kind::FileUnusable:
-        problem = tr("%1.").arg(QString::fromStdString(failure.reason));
-        break;
-    case Failure::Kind::TooShort:
-        problem = tr("It is %1 bytes long, but a save file has at least %2 bytes.")
-                      .arg(failure.fileSize)
-                      .arg(kMinimumFileSize);
-        break;
-    case Failure::Kind::ValueOutOfRange:
-        problem = tr("%1 takes a whole number from 0 to 255, and \u201c%2\u201d is not one.")
-                      .arg(fieldName(failure.field), QString::fromStdString(failure.text));
-        break;
-    }
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("%1\n%2\n\n%3").arg(heading, problem, consequence));
+    // Plain text: a file name is shown as it is, whatever it holds.
+    QMessageBox warning(QMessageBox::Warning, windowTitle(),
+                        QString::fromStdString(ui::failureMessage(failure)), QMessageBox::Ok,
+                        this);
+    warning.setTextFormat(Qt::PlainText);
+    warning.exec();
 
     if (failure.kind == Failure::Kind::ValueOutOfRange) {
         QLineEdit *box = textBox(failure.field);

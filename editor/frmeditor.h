@@ -3,8 +3,10 @@
 #pragma once
 
 #include "editorform.h"
+#include "formtexts.h"
 #include "process.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <array>
@@ -41,8 +43,9 @@ private slots:
 
 private:
     void createControls();
-    void createActions();
     void createMenus();
+    void connectCommand(QAction *action, kestrane::ui::Command command);
+    static QKeySequence keys(kestrane::ui::Shortcut shortcut);
     QLineEdit *textBox(kestrane::gamefile::Field field) const;
     QFileDialog *openDialog();
 

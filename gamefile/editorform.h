@@ -6,28 +6,37 @@
 #include "fieldmap.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace kestrane::gamefile {
 
 enum class Operation { Load, Save };
 
-// Why a load or save did not happen. Whatever the kind, nothing was changed:
-// not the boxes on a load, not a byte of the file on a save.
+// Why a load or save did not happen. For every kind but PartlyWritten,
+// nothing was changed: not the boxes on a load, not a byte of the file on a
+// save.
 struct Failure {
     enum class Kind {
         FileUnusable,     // the file could not be opened, read or written: see reason
         TooShort,         // shorter than kMinimumFileSize: see fileSize
         ValueOutOfRange,  // a box's text does not round to 0..255: see field, text
+        BackupFailed,     // no backup copy could be made: see backupPath (the
+                          // folder) and reason; the save did not start
+        PartlyWritten,    // a write or flush failed and the bytes that were
+                          // there could not be put back: see reason, and
+                          // backupPath (the copy to restore from; empty if the
+                          // file was too large to copy)
     };
 
     Kind kind;
     Operation operation;
-    std::string fileName{};
-    std::string reason{};        // the system's reason, for FileUnusable
+    std::filesystem::path fileName{};
+    std::string reason{};        // the system's reason (UTF-8), where there is one
     std::uint64_t fileSize = 0;  // for TooShort
     Field field = Field::HPL;    // for ValueOutOfRange
     std::string text{};          // for ValueOutOfRange
+    std::filesystem::path backupPath{};  // for BackupFailed and PartlyWritten
 };
 
 class EditorForm {

@@ -34,7 +34,7 @@ private:
     EditorForm &m_form;
 };
 
-Failure fileFailure(Operation operation, const std::string &fileName, std::error_code error)
+Failure fileFailure(Operation operation, const std::filesystem::path &fileName, std::error_code error)
 {
     return {.kind = Failure::Kind::FileUnusable,
             .operation = operation,
@@ -43,7 +43,7 @@ Failure fileFailure(Operation operation, const std::string &fileName, std::error
 }
 
 // Opens a file that is long enough to hold every field.
-std::optional<Failure> openSaveFile(RawFile &file, const std::string &fileName,
+std::optional<Failure> openSaveFile(RawFile &file, const std::filesystem::path &fileName,
                                     Operation operation)
 {
     const auto mode = operation == Operation::Load ? RawFile::Mode::Read
@@ -59,7 +59,7 @@ std::optional<Failure> openSaveFile(RawFile &file, const std::string &fileName,
     return std::nullopt;
 }
 
-std::optional<Failure> readFields(const std::string &fileName, FieldValues &values)
+std::optional<Failure> readFields(const std::filesystem::path &fileName, FieldValues &values)
 {
     RawFile file;
     if (auto failure = openSaveFile(file, fileName, Operation::Load))
@@ -89,7 +89,7 @@ void applyValues(WriteSpan &span, const FieldValues &values, bool withItems)
     }
 }
 
-std::optional<Failure> writeFields(const std::string &fileName, const FieldValues &values,
+std::optional<Failure> writeFields(const std::filesystem::path &fileName, const FieldValues &values,
                                    bool withItems)
 {
     RawFile file;
@@ -124,7 +124,7 @@ Outcome Process::fail(const Failure &failure)
     return Outcome::Failed;
 }
 
-Outcome Process::LoadFile(const std::string &fileName)
+Outcome Process::LoadFile(const std::filesystem::path &fileName)
 {
     if (fileName.empty())
         return Outcome::Skipped;
@@ -143,7 +143,7 @@ Outcome Process::LoadFile(const std::string &fileName)
     return Outcome::Done;
 }
 
-Outcome Process::SaveFile(const std::string &fileName)
+Outcome Process::SaveFile(const std::filesystem::path &fileName)
 {
     if (fileName.empty())
         return Outcome::Skipped;

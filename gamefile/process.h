@@ -3,7 +3,7 @@
 
 #include "editorform.h"
 
-#include <string>
+#include <filesystem>
 
 namespace kestrane::gamefile {
 
@@ -19,14 +19,14 @@ public:
 
     // Reads the four field bytes and, once all four are read, shows them as
     // decimal text in their boxes. The file is opened for reading only.
-    Outcome LoadFile(const std::string &fileName);
+    Outcome LoadFile(const std::filesystem::path &fileName);
 
     // Checks the four boxes, then writes their bytes in place and, when the
     // check box is ticked, the item block; then flushes the file to disk.
     // The file is opened for reading and writing, never created, and keeps
     // its length. If any box fails or the file cannot be used, no byte of
     // the file changes.
-    Outcome SaveFile(const std::string &fileName);
+    Outcome SaveFile(const std::filesystem::path &fileName);
 
 private:
     Outcome fail(const Failure &failure);

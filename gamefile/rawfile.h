@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
-#include <string>
 #include <system_error>
 
 namespace kestrane::gamefile {
@@ -33,7 +33,7 @@ public:
     // Opens a regular file. Anything else is refused with
     // FileError::NotRegularFile before a byte of it is read, so a pipe or a
     // device can never block the caller.
-    std::error_code open(const std::string &fileName, Mode mode);
+    std::error_code open(const std::filesystem::path &fileName, Mode mode);
 
     std::uint64_t size() const { return m_size; }  // as of open()
 

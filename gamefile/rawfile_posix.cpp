@@ -43,7 +43,7 @@ void RawFile::close()
     m_size = 0;
 }
 
-std::error_code RawFile::open(const std::string &fileName, Mode mode)
+std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
 {
     close();
 

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <string>
 
 namespace kestrane::gamefile {
 
@@ -14,18 +13,6 @@ namespace {
 std::error_code lastError()
 {
     return {static_cast<int>(::GetLastError()), std::system_category()};
-}
-
-std::wstring widen(const std::string &utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                             static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                          wide.data(), length);
-    return wide;
 }
 
 OVERLAPPED at(std::uint64_t offset)
@@ -51,10 +38,10 @@ void RawFile::close()
     m_size = 0;
 }
 
-std::error_code RawFile::open(const std::string &fileName, Mode mode)
+std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
 {
     close();
-    const std::wstring name = widen(fileName);
+    const std::wstring &name = fileName.native();
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return lastError();

@@ -175,7 +175,7 @@ TEST_P(OutOfRangeTest, NamesTheFieldAndWritesNothing)
     EXPECT_EQ(failure.kind, Failure::Kind::ValueOutOfRange);
     EXPECT_EQ(failure.field, GetParam());
     EXPECT_EQ(failure.text, "256");
-    EXPECT_EQ(failure.fileName, path.string());
+    EXPECT_EQ(failure.fileName, path);
     EXPECT_EQ(readBytes(path), original);
     EXPECT_EQ(form.texts, texts);
 }
@@ -230,7 +230,7 @@ protected:
         if (!form.failures.empty()) {
             EXPECT_EQ(form.failures[0].operation, operation);
             EXPECT_EQ(form.failures[0].kind, GetParam().kind);
-            EXPECT_EQ(form.failures[0].fileName, path.string());
+            EXPECT_EQ(form.failures[0].fileName, path);
         }
         EXPECT_EQ(form.busyDepth, 0);
         return outcome.get();

@@ -1,0 +1,58 @@
+// The editor window's layout, in twips (1/1440 inch at the screen's logical
+// resolution; 15 twips are one pixel at 96 dots per inch), the same for every
+// front end. Each front end turns twips into its own units.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace kestrane::ui {
+
+struct TwipRect {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    constexpr int right() const { return left + width; }
+    constexpr int bottom() const { return top + height; }
+};
+
+// The client area, under the menu bar.
+inline constexpr int kClientWidth = 2115;
+inline constexpr int kClientHeight = 1650;
+
+inline constexpr int kTwipsPerInch = 1440;
+
+enum class ControlKind { Label, TextBox, CheckBox };
+
+struct ControlSpec {
+    std::string_view name;     // the control's name in the code
+    ControlKind kind;
+    std::string_view caption;  // labels and the check box; empty for boxes
+    TwipRect rect;
+};
+
+// The controls in tab order, first to last. The labels take no focus; the
+// four boxes and then the check box do, in this order.
+inline constexpr std::array<ControlSpec, 8> kControls{{
+    {"lblEditor_0", ControlKind::Label, "Health:", {120, 120, 510, 195}},
+    {"lblEditor_1", ControlKind::Label, "Item Left:", {120, 480, 660, 195}},
+    {"lblEditor_2", ControlKind::Label, "Armor hits left:", {120, 840, 990, 195}},
+    {"txtHPL", ControlKind::TextBox, "", {720, 120, 615, 195}},
+    {"txtHPR", ControlKind::TextBox, "", {1440, 120, 615, 195}},
+    {"txtItem", ControlKind::TextBox, "", {960, 480, 1095, 165}},
+    {"txtArmor", ControlKind::TextBox, "", {1200, 840, 855, 165}},
+    {"chkItem", ControlKind::CheckBox, "Have All Items", {120, 1320, 1935, 255}},
+}};
+
+constexpr const ControlSpec &control(std::string_view name)
+{
+    for (const ControlSpec &spec : kControls) {
+        if (spec.name == name)
+            return spec;
+    }
+    return kControls.front();  // unreachable for the names above
+}
+
+}  // namespace kestrane::ui

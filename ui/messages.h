@@ -1,0 +1,21 @@
+// The warnings a user reads when a load or save does not happen, worded
+// once for all front ends.
+#pragma once
+
+#include "editorform.h"
+
+#include <filesystem>
+#include <string>
+
+namespace kestrane::ui {
+
+// A file name as the user reads it (UTF-8), in the system's own form: on
+// Windows with backslashes and without a "\\?\" prefix. Characters that
+// cannot be shown become U+FFFD; everything else stays exactly as it is.
+std::string displayName(const std::filesystem::path &fileName);
+
+// The whole warning, in plain text (UTF-8), lines separated by "\n": which
+// file, what went wrong, and what became of the file or the boxes.
+std::string failureMessage(const gamefile::Failure &failure);
+
+}  // namespace kestrane::ui
