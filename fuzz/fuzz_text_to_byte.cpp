@@ -25,12 +25,30 @@ using kestrane::gamefile::textToByte;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Every blank, as the UTF-8 bytes a box's text holds it in.
+constexpr std::string_view kBlanks[] = {
+    "\t", "\n", "\v", "\f", "\r", " ",
+    "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE1\xA0\x8E",
+    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+    "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
+    "\xE2\x80\x8A", "\xE2\x80\x8B", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+    "\xE2\x81\x9F", "\xE2\x81\xA0", "\xE3\x80\x80", "\xEF\xBB\xBF",
+};
+
 std::string withoutBlanks(std::string_view text)
 {
     std::string kept;
-    for (const char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n')
-            kept += c;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t blank = 0;
+        for (const std::string_view b : kBlanks) {
+            if (text.substr(i).starts_with(b))
+                blank = b.size();
+        }
+        if (blank == 0)
+            kept += text[i++];
+        else
+            i += blank;
     }
     return kept;
 }

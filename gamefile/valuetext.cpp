@@ -1,6 +1,7 @@
 #include "valuetext.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstddef>
 
 namespace kestrane::gamefile {
@@ -16,11 +17,51 @@ struct Decimal {
     long long pointPosition = 0;
 };
 
-// Exponents beyond this are clamped; any of them already makes a non-zero
-// number far too large or too small for a byte.
-constexpr long long kExponentLimit = 1'000'000;
+// Every character that a box shows as a blank, or as nothing at all, is
+// read as a blank: the ASCII blanks and line breaks, the Unicode spaces and
+// line separators, and the invisible zero-width ones. Sorted.
+constexpr char32_t kBlanks[] = {
+    U'\t', U'\n', U'\v', U'\f', U'\r', U' ',
+    0x0085,  // next line
+    0x00A0,  // no-break space
+    0x1680,  // ogham space mark
+    0x180E,  // Mongolian vowel separator
+    0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009,
+    0x200A,  // en quad to hair space
+    0x200B,  // zero-width space
+    0x2028, 0x2029,  // line and paragraph separators
+    0x202F,  // narrow no-break space
+    0x205F,  // medium mathematical space
+    0x2060,  // word joiner
+    0x3000,  // ideographic space
+    0xFEFF,  // zero-width no-break space
+};
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// The length in bytes of the blank that starts at text[pos], or 0 if none
+// does. The text is UTF-8; a byte that starts no valid sequence is no blank.
+std::size_t blankLength(std::string_view text, std::size_t pos)
+{
+    const auto byte = [&](std::size_t i) {
+        return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0U;
+    };
+    const unsigned lead = byte(0);
+    char32_t c = 0;
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        c = lead;
+        length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF && (byte(1) & 0xC0) == 0x80) {
+        c = ((lead & 0x1F) << 6) | (byte(1) & 0x3F);
+        length = 2;
+    } else if ((lead & 0xF0) == 0xE0 && (byte(1) & 0xC0) == 0x80 && (byte(2) & 0xC0) == 0x80) {
+        c = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        length = c >= 0x800 ? 3 : 0;  // no overlong forms
+    }
+    if (length == 0)
+        return 0;
+    return std::binary_search(std::begin(kBlanks), std::end(kBlanks), c) ? length : 0;
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Walks a text character by character, stepping over the blanks that may
@@ -31,8 +72,8 @@ public:
 
     char peek()
     {
-        while (m_pos < m_text.size() && isBlank(m_text[m_pos]))
-            ++m_pos;
+        while (const std::size_t blank = blankLength(m_text, m_pos))
+            m_pos += blank;
         return m_pos < m_text.size() ? m_text[m_pos] : '\0';
     }
 
@@ -66,13 +107,14 @@ private:
     std::size_t m_pos = 0;
 };
 
-long long exponentValue(const std::string &digits)
+// The exponent's digits as a number, held at `limit` once beyond it.
+long long exponentValue(const std::string &digits, long long limit)
 {
     long long value = 0;
     for (const char c : digits) {
         value = value * 10 + (c - '0');
-        if (value > kExponentLimit)
-            return kExponentLimit;
+        if (value > limit)
+            return limit;
     }
     return value;
 }
@@ -98,7 +140,12 @@ Decimal readDecimal(std::string_view text)
         const bool negativeExponent = reader.accept('-');
         if (!negativeExponent)
             reader.accept('+');
-        exponent = exponentValue(reader.digits());
+        // Beyond the text's own length, an exponent makes any number with
+        // a digit other than zero too large for a byte, or too small to
+        // round to anything but zero, however many zeros stand before that
+        // digit; so it can be held there without changing the result.
+        const auto limit = static_cast<long long>(text.size()) + 10;
+        exponent = exponentValue(reader.digits(), limit);
         if (negativeExponent)
             exponent = -exponent;
     }

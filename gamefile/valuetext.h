@@ -13,7 +13,9 @@ std::string byteToText(std::uint8_t value);
 
 // Reads the text as a number and rounds it to a byte.
 //
-// Reading: blanks, tabs and line feeds are skipped wherever they stand; an
+// Reading: blanks are skipped wherever they stand (every character a box
+// shows as a blank or as nothing: spaces, tabs, line breaks, form feeds, the
+// no-break and other Unicode spaces, the zero-width ones); an
 // optional sign, digits, an optional period with more digits and an optional
 // exponent (E or D, with its own optional sign) follow; reading stops at the
 // first character that cannot continue the number. Only the period is a

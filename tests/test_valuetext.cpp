@@ -69,6 +69,30 @@ INSTANTIATE_TEST_SUITE_P(Reading, TextToByte, ::testing::Values(
     TextCase{"1e", 1}, TextCase{"1e+", 1}, TextCase{"5e-999999999999", 0},
     TextCase{".0000000000000000000000001e25", 1}));
 
+// Whatever a box shows as a blank, or shows as nothing, is read as a blank,
+// so " 7" with any of them saves 7 and never 0.
+INSTANTIATE_TEST_SUITE_P(Blanks, TextToByte, ::testing::Values(
+    TextCase{"\r7", 7}, TextCase{"\r\n7", 7}, TextCase{"1\r2", 12}, TextCase{"\v7", 7},
+    TextCase{"\f7", 7},
+    TextCase{"\xC2\xA0" "7", 7},           // no-break space
+    TextCase{"1\xC2\xA0" "2", 12},
+    TextCase{"\xC2\x85" "7", 7},           // next line
+    TextCase{"\xE1\x9A\x80" "7", 7},       // ogham space mark
+    TextCase{"\xE2\x80\x80" "7", 7},       // en quad
+    TextCase{"\xE2\x80\x83" "7", 7},       // em space
+    TextCase{"\xE2\x80\x8A" "7", 7},       // hair space
+    TextCase{"7\xE2\x80\x8B" "5", 75},     // zero-width space
+    TextCase{"\xE2\x80\xA8" "7", 7},       // line separator
+    TextCase{"\xE2\x80\xAF" "7", 7},       // narrow no-break space
+    TextCase{"\xE2\x81\x9F" "7", 7},       // medium mathematical space
+    TextCase{"\xE3\x80\x80" "7", 7},       // ideographic space
+    TextCase{"\xEF\xBB\xBF" "7", 7},       // byte order mark
+    TextCase{"-\xC2\xA0" "1", std::nullopt},
+    // look-alikes that are not blanks still end the number
+    TextCase{"\xE2\x80\x93" "7", 0},       // en dash
+    TextCase{"\xC2", 0}, TextCase{"\xC2" "7", 0}, // a broken sequence
+    TextCase{"\xE0\x80\xA0" "7", 0}));    // an overlong space
+
 INSTANTIATE_TEST_SUITE_P(Rounding, TextToByte, ::testing::Values(
     // an exact half goes to the even neighbour
     TextCase{"0.5", 0}, TextCase{"1.5", 2}, TextCase{"2.5", 2}, TextCase{"3.5", 4},
@@ -83,5 +107,35 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, TextToByte, ::testing::Values(
     TextCase{"1000", std::nullopt}, TextCase{"1E3", std::nullopt},
     TextCase{"9e999999999", std::nullopt},
     TextCase{"99999999999999999999999999", std::nullopt}));
+
+// However long a text, its number is read exactly: an exponent that makes up
+// for a long run of zeros before the first digit is not cut short.
+TEST(TextToByteLong, LongDigitRunsReadExactly)
+{
+    const std::string zeros(1'500'000, '0');
+    const struct {
+        std::string text;
+        std::optional<int> byte;
+    } cases[] = {
+        {"0." + zeros + "5e1500001", 5},
+        {"0." + zeros + "17e1500002", 17},
+        {"0." + zeros + "5e1500000", 0},  // 0.5 rounds to the even 0
+        {"0." + zeros + "1e1500004", std::nullopt},
+        {zeros + "255", 255},
+        {"1" + zeros, std::nullopt},
+        {"1" + zeros + "e-1500000", 1},
+        {"25" + zeros + "e-1500001", 2},  // 2.5
+    };
+    for (const auto &c : cases) {
+        const std::optional<std::uint8_t> byte = textToByte(c.text);
+        SCOPED_TRACE(c.text.substr(c.text.size() - 20));
+        if (c.byte) {
+            ASSERT_TRUE(byte.has_value());
+            EXPECT_EQ(*byte, *c.byte);
+        } else {
+            EXPECT_FALSE(byte.has_value());
+        }
+    }
+}
 
 }  // namespace
