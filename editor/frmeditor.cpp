@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
@@ -19,8 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPalette>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <string>
@@ -95,6 +99,7 @@ frmEditor::frmEditor(QWidget *parent)
     createControls();
     createMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setAcceptDrops(true);
     txtHPL->setFocus();
 }
 
@@ -141,6 +146,7 @@ void frmEditor::createControls()
         box->setFrame(false);
         box->setPalette(boxPalette);
         box->setAccessibleName(fieldName(field));
+        box->installEventFilter(this);  // a file dropped on a box opens too
         return box;
     };
     txtHPL = makeBox(Field::HPL);
@@ -244,6 +250,57 @@ void frmEditor::createMenus()
             this->*member(entries, entry.name) = action;
         }
     }
+}
+
+QString frmEditor::droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+void frmEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmEditor::dropEvent(QDropEvent *event)
+{
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Loaded once the drop is over, so that a refusal's message box does not
+    // hold up the program the file came from.
+    QMetaObject::invokeMethod(this, [this, fileName] { loadFile(fileName); },
+                              Qt::QueuedConnection);
+}
+
+// The boxes take dropped text themselves; a dropped file is the window's.
+bool frmEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (auto *drag = static_cast<QDragMoveEvent *>(event);
+            !droppedFile(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (auto *drop = static_cast<QDropEvent *>(event);
+            !droppedFile(drop->mimeData()).isEmpty()) {
+            dropEvent(drop);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmEditor::mnuFileOpen_Click()

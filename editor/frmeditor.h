@@ -13,6 +13,9 @@
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -35,6 +38,13 @@ public:
     // The name a user knows a field by, as messages and screen readers say it.
     static QString fieldName(kestrane::gamefile::Field field);
 
+protected:
+    // A save file dropped anywhere on the window opens as if chosen through
+    // File > Open.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
@@ -48,6 +58,7 @@ private:
     static QKeySequence keys(kestrane::ui::Shortcut shortcut);
     QLineEdit *textBox(kestrane::gamefile::Field field) const;
     QFileDialog *openDialog();
+    static QString droppedFile(const QMimeData *data);
 
     // What the load and save procedures see of this window.
     std::string fieldText(kestrane::gamefile::Field field) const override;

@@ -1,6 +1,7 @@
 #include "frmeditor.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
@@ -10,7 +11,22 @@ int main(int argc, char *argv[])
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KESTRANE_APP_ID));
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QApplication::applicationName());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("The save file to open."),
+                                 QStringLiteral("[file]"));
+    parser.process(app);
+
     frmEditor window;
     window.show();
+    // A save named on the command line, or dropped on a launcher, opens as
+    // if chosen through File > Open, once the window is there to show a
+    // refusal over.
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty())
+        window.loadFile(files.constFirst());
     return app.exec();
 }

@@ -2,13 +2,16 @@
 # Drives the built editor in a real X server, with a window manager, by
 # keyboard as a person would: Ctrl+O, the save's path typed into the dialog,
 # Enter, a click into one box and a new value typed, Ctrl+S; then checks the
-# bytes on disk, and that File > Exit ends the program.
+# bytes on disk, and that File > Exit ends the program. Then starts it again
+# with the save named on the command line, as a launcher would, and saves
+# from there.
 #
 # Usage: e2e_keyboard.sh path/to/kestrane4-editor
 set -euo pipefail
 
 editor=$1
 work=$(mktemp -d)
+export XDG_DATA_HOME="$work/data"  # backup copies stay in the test's folder
 xvfb_pid=
 editor_pid=
 wm_pid=
@@ -111,4 +114,24 @@ fi
 wait "$editor_pid" || fail "the editor exited with status $?"
 editor_pid=
 
-echo "1 passed, 0 failed"
+# Named on the command line, the save opens at start; the first box has the
+# keyboard, and Ctrl+S writes that same file.
+cp "$save" "$work/original"
+QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= "$editor" "$save" >"$work/editor.log" 2>&1 &
+editor_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^S\. Kestrane 4$' | head -n 1) ||
+    fail "the editor window did not appear with a file on its command line"
+xdotool windowactivate --sync "$window"
+sleep 0.3
+xdotool key --delay 50 ctrl+a
+xdotool type --delay 50 "9"
+xdotool key ctrl+s
+cp "$work/original" "$expected"
+printf '\011' | dd of="$expected" bs=1 seek=7112 conv=notrunc status=none
+for _ in $(seq 100); do cmp -s "$save" "$expected" && break; sleep 0.1; done
+cmp -s "$save" "$expected" || fail "a save opened from the command line was not written as typed"
+kill "$editor_pid"
+wait "$editor_pid" 2>/dev/null || true
+editor_pid=
+
+echo "2 passed, 0 failed"

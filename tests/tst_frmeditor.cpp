@@ -11,7 +11,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointer>
 #include <QEvent>
 #include <QTemporaryDir>
@@ -53,6 +59,7 @@ struct SeenMessage {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 }  // namespace
@@ -61,6 +68,7 @@ class tst_frmEditor : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -83,6 +91,12 @@ private slots:
     void outOfRangeValueStopsTheSave();
     void saveOfAVanishedFileIsReported();
     void saveBeforeOpenDoesNothing();
+    void fileNameIsShownAsItIs_data();
+    void fileNameIsShownAsItIs();
+    void droppedFileOpens_data();
+    void droppedFileOpens();
+    void droppedTextIsNoFile();
+    void boxesStayLightUnderADarkPalette();
     void about();
     void helpDoesNothing();
     void exitClosesTheWindow();
@@ -113,6 +127,13 @@ private:
     std::deque<std::function<void(QWidget *)>> m_handlers;
     QStringList m_unexpected;
 };
+
+void tst_frmEditor::initTestCase()
+{
+    // Backup copies made by the saves below go to the test's own folder.
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+}
 
 void tst_frmEditor::init()
 {
@@ -223,7 +244,7 @@ void tst_frmEditor::expectMessage(SeenMessage *seen)
     whenModal([seen](QWidget *modal) {
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             *seen = {box->windowTitle(), box->text(), box->icon(),
-                     static_cast<int>(box->buttons().size())};
+                     static_cast<int>(box->buttons().size()), box->textFormat()};
         }
         modal->close();
     });
@@ -540,6 +561,109 @@ void tst_frmEditor::saveBeforeOpenDoesNothing()
     QTest::qWait(50);
     QVERIFY2(m_unexpected.isEmpty(), "Save before Open showed a window");
     QCOMPARE(box("txtArmor")->text(), QStringLiteral("999"));
+}
+
+void tst_frmEditor::fileNameIsShownAsItIs_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("markup") << "<b>slot 1.sav";
+    QTest::newRow("entity") << "slot &amp; 2.sav";
+    QTest::newRow("non-ASCII") << "Spielstand éü 日本.sav";
+}
+
+// A warning shows the file's name exactly as it is: never as markup.
+void tst_frmEditor::fileNameIsShownAsItIs()
+{
+    QFETCH(QString, name);
+    const QString path = writeFile(name, patternBytes(100));
+
+    SeenMessage seen;
+    openThroughDialog(path, &seen);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot read file %1:\n")
+                                      .arg(QDir::toNativeSeparators(path))),
+             qPrintable(seen.text));
+    QVERIFY(m_window->currentFile().isEmpty());
+}
+
+void tst_frmEditor::droppedFileOpens_data()
+{
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("on the window") << "client";
+    QTest::newRow("on a box") << "txtItem";
+    QTest::newRow("on the check box") << "chkItem";
+}
+
+// A file dropped anywhere on the window loads as Open would load it, and
+// becomes the file that Save writes.
+void tst_frmEditor::droppedFileOpens()
+{
+    QFETCH(QString, target);
+    const QByteArray original = saveWith(1, 2, 3, 4);
+    const QString path = writeFile("dropped.sav", original);
+
+    auto *widget = child<QWidget>(target);
+    QMimeData data;  // as file managers offer it: the URL, and the same as text
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(QUrl::fromLocalFile(path).toString());
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QTRY_COMPARE(m_window->currentFile(), path);
+    QCOMPARE(box("txtItem")->text(), QStringLiteral("3"));
+    box("txtHPL")->setText(QStringLiteral("11"));
+    QVERIFY(m_window->saveFile());
+    QCOMPARE(readFile(path), saveWith(11, 2, 3, 4));
+}
+
+// Text dragged into a box is the box's own business, not a file to open.
+void tst_frmEditor::droppedTextIsNoFile()
+{
+    QMimeData data;
+    data.setText(QStringLiteral("12"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window->centralWidget(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QTest::qWait(30);
+    QVERIFY(m_window->currentFile().isEmpty());
+}
+
+// A dark desktop theme must not turn the boxes dark on the black window.
+void tst_frmEditor::boxesStayLightUnderADarkPalette()
+{
+    const QPalette previous = QApplication::palette();
+    QPalette dark = previous;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(dark);
+
+    frmEditor window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *hpl = window.findChild<QLineEdit *>(QStringLiteral("txtHPL"));
+    hpl->setText(QStringLiteral("8"));
+    const QImage image = hpl->grab().toImage();
+    QApplication::setPalette(previous);
+
+    QCOMPARE(hpl->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(hpl->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(image.width() - 2, 1), QColor(Qt::white));
+    bool inked = false;  // the digit is drawn in black
+    for (int y = 0; y < image.height() && !inked; ++y) {
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = image.pixelColor(x, y).lightness() < 64;
+    }
+    QVERIFY(inked);
+    QCOMPARE(window.centralWidget()->palette().color(QPalette::Window), QColor(Qt::black));
 }
 
 void tst_frmEditor::about()
