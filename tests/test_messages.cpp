@@ -1,0 +1,131 @@
+// The warnings as a user reads them, the same words on every system.
+#include "messages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using kestrane::gamefile::Failure;
+using kestrane::gamefile::Field;
+using kestrane::gamefile::Operation;
+using kestrane::ui::displayName;
+using kestrane::ui::failureMessage;
+
+#ifdef _WIN32
+const std::filesystem::path kSave = L"C:\\Games\\Kestrane 4\\slot 1.sav";
+const std::string kShown = "C:\\Games\\Kestrane 4\\slot 1.sav";
+const std::filesystem::path kFolder = L"C:\\Users\\p\\AppData\\Local\\kestrane4-editor\\backups";
+const std::string kFolderShown = "C:\\Users\\p\\AppData\\Local\\kestrane4-editor\\backups";
+const std::filesystem::path kCopy = kFolder / L"slot 1.sav 2026-12-12 23-45-01.123 0011223344556677.bak";
+const std::string kCopyShown = kFolderShown + "\\slot 1.sav 2026-12-12 23-45-01.123 0011223344556677.bak";
+#else
+const std::filesystem::path kSave = "/home/p/Games/Kestrane 4/slot 1.sav";
+const std::string kShown = "/home/p/Games/Kestrane 4/slot 1.sav";
+const std::filesystem::path kFolder = "/home/p/.local/share/kestrane4-editor/backups";
+const std::string kFolderShown = kFolder.string();
+const std::filesystem::path kCopy = kFolder / "slot 1.sav 2026-12-12 23-45-01.123 0011223344556677.bak";
+const std::string kCopyShown = kCopy.string();
+#endif
+
+struct MessageCase {
+    const char *name;
+    Failure failure;
+    std::string expected;
+};
+
+void PrintTo(const MessageCase &c, std::ostream *out) { *out << c.name; }
+
+class FailureMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(FailureMessage, SaysWhichFileWhatWentWrongAndWhatBecameOfIt)
+{
+    EXPECT_EQ(failureMessage(GetParam().failure), GetParam().expected);
+}
+
+Failure failure(Failure::Kind kind, Operation operation)
+{
+    return {.kind = kind, .operation = operation, .fileName = kSave};
+}
+
+Failure with(Failure f, auto change)
+{
+    change(f);
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
+    MessageCase{"LoadUnusable",
+                with(failure(Failure::Kind::FileUnusable, Operation::Load),
+                     [](Failure &f) { f.reason = "No such file or directory"; }),
+                "Cannot read file " + kShown + ":\nNo such file or directory.\n\nNothing was loaded."},
+    // Windows ends its own reasons in a full stop and a line break.
+    MessageCase{"SaveUnusableWindowsReason",
+                with(failure(Failure::Kind::FileUnusable, Operation::Save),
+                     [](Failure &f) {
+                         f.reason = "The process cannot access the file because it is being "
+                                    "used by another process.\r\n";
+                     }),
+                "Cannot write file " + kShown + ":\nThe process cannot access the file because "
+                "it is being used by another process.\n\nThe file was not changed."},
+    MessageCase{"TooShort",
+                with(failure(Failure::Kind::TooShort, Operation::Load),
+                     [](Failure &f) { f.fileSize = 100; }),
+                "Cannot read file " + kShown + ":\nIt is 100 bytes long, but a save file has at "
+                "least 7117 bytes.\n\nNothing was loaded."},
+    MessageCase{"OutOfRange",
+                with(failure(Failure::Kind::ValueOutOfRange, Operation::Save),
+                     [](Failure &f) {
+                         f.field = Field::Armor;
+                         f.text = "300";
+                     }),
+                "Cannot write file " + kShown + ":\nArmor hits left takes a whole number from 0 "
+                "to 255, and \u201c300\u201d is not one.\n\nThe file was not changed."},
+    MessageCase{"BackupFailed",
+                with(failure(Failure::Kind::BackupFailed, Operation::Save),
+                     [](Failure &f) {
+                         f.backupPath = kFolder;
+                         f.reason = "No space left on device";
+                     }),
+                "Cannot write file " + kShown + ":\nNo backup copy of it could be made in the "
+                "folder " + kFolderShown + ":\nNo space left on device.\n\nThe file was not changed."},
+    MessageCase{"PartlyWritten",
+                with(failure(Failure::Kind::PartlyWritten, Operation::Save),
+                     [](Failure &f) {
+                         f.backupPath = kCopy;
+                         f.reason = "Input/output error";
+                     }),
+                "Cannot write file " + kShown + ":\nInput/output error.\n\nThe file may be partly "
+                "written. Restore it from the copy made just before this save:\n" + kCopyShown},
+    MessageCase{"PartlyWrittenWithoutCopy",
+                with(failure(Failure::Kind::PartlyWritten, Operation::Save),
+                     [](Failure &f) { f.reason = "Input/output error"; }),
+                "Cannot write file " + kShown + ":\nInput/output error.\n\nThe file may be partly "
+                "written. No backup copy was made, because files over 16 MiB are saved without "
+                "one."}),
+    [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+
+// A name is shown exactly as it is; only what cannot be shown at all
+// becomes U+FFFD.
+TEST(DisplayName, ShowsTheNameAsItIs)
+{
+#ifdef _WIN32
+    EXPECT_EQ(displayName(L"C:\\s\\<b>slot 1.sav"), "C:\\s\\<b>slot 1.sav");
+    EXPECT_EQ(displayName(L"C:/s/slot.sav"), "C:\\s\\slot.sav");
+    EXPECT_EQ(displayName(L"\\\\?\\C:\\s\\slot. "), "C:\\s\\slot. ");
+    EXPECT_EQ(displayName(L"\\\\?\\UNC\\server\\share\\slot.sav"), "\\\\server\\share\\slot.sav");
+    EXPECT_EQ(displayName(L"C:\\\u00e9\u65e5\U0001F600.sav"), "C:\\\u00e9\u65e5\U0001F600.sav");
+    EXPECT_EQ(displayName(std::wstring(L"C:\\a") + wchar_t(0xD800) + L"b"), "C:\\a\uFFFDb");
+#else
+    EXPECT_EQ(displayName("/s/<b>slot 1.sav"), "/s/<b>slot 1.sav");
+    EXPECT_EQ(displayName("/s/slot &amp;\t2.sav"), "/s/slot &amp;\t2.sav");
+    EXPECT_EQ(displayName("/s/\u00e9\u65e5\U0001F600.sav"), "/s/\u00e9\u65e5\U0001F600.sav");
+    EXPECT_EQ(displayName("/s/caf\xE9.sav"), "/s/caf\uFFFD.sav");      // Latin-1, not UTF-8
+    EXPECT_EQ(displayName("/s/\xC0\xAF.sav"), "/s/\uFFFD\uFFFD.sav");  // an overlong slash
+    EXPECT_EQ(displayName("/s/\xED\xA0\x80.sav"), "/s/\uFFFD\uFFFD\uFFFD.sav");  // a surrogate
+#endif
+}
+
+}  // namespace
