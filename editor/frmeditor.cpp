@@ -130,8 +130,9 @@ void frmEditor::createControls()
         lblEditor[i] = label;
     }
 
-    // White boxes with black digits whatever the desktop's theme: a dark
-    // palette would otherwise turn them dark on the black window.
+    // White boxes with black digits, and a white square to tick, whatever
+    // the desktop's theme: a dark palette would otherwise turn them dark on
+    // the black window.
     QPalette boxPalette = QWidget::palette();
     boxPalette.setColor(QPalette::Base, Qt::white);
     boxPalette.setColor(QPalette::Text, Qt::black);
@@ -157,6 +158,10 @@ void frmEditor::createControls()
     chkItem = new QCheckBox(caption("chkItem"), client);
     chkItem->setObjectName(QStringLiteral("chkItem"));
     chkItem->setGeometry(geometryOf("chkItem"));
+    QPalette checkPalette = boxPalette;
+    checkPalette.setColor(QPalette::Window, Qt::black);
+    checkPalette.setColor(QPalette::WindowText, Qt::white);
+    chkItem->setPalette(checkPalette);
 
     // Focus moves through the boxes, then the check box; the labels take none.
     setTabOrder(txtHPL, txtHPR);

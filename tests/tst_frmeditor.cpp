@@ -664,6 +664,9 @@ void tst_frmEditor::boxesStayLightUnderADarkPalette()
     }
     QVERIFY(inked);
     QCOMPARE(window.centralWidget()->palette().color(QPalette::Window), QColor(Qt::black));
+    auto *check = window.findChild<QCheckBox *>(QStringLiteral("chkItem"));
+    QCOMPARE(check->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(check->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 void tst_frmEditor::about()
