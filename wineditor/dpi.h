@@ -1,0 +1,21 @@
+// The window's resolution, on every Windows the editor starts on. The
+// per-monitor functions came with Windows 10 version 1607; before that (and
+// under Wine versions without them) the screen's one resolution is used.
+#pragma once
+
+#include <windows.h>
+
+namespace kestrane::wineditor {
+
+// Dots per inch of the monitor the window is on.
+int windowDpi(HWND window);
+
+// The outer rectangle of a window whose client area has the given size, at
+// the given resolution, placed at 0,0 plus the frame's offset.
+RECT windowRectForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle,
+                         bool hasMenu, int dpi);
+
+// A system metric (SM_CXMENUCHECK, ...) at the given resolution.
+int systemMetric(int index, int dpi);
+
+}  // namespace kestrane::wineditor
