@@ -17,6 +17,10 @@ public:
             return "Unexpected end of file";
         case FileError::ShortWrite:
             return "Not all bytes could be written";
+        case FileError::NulInName:
+            return "The file name contains a NUL character";
+        case FileError::NoBackupFolder:
+            return "There is no home folder to keep backup copies in";
         }
         return "Unknown error";
     }

@@ -1,14 +1,17 @@
 #include "process.h"
 
+#include "backup.h"
 #include "rawfile.h"
 #include "valuetext.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace kestrane::gamefile {
 
@@ -42,36 +45,6 @@ Failure fileFailure(Operation operation, const std::filesystem::path &fileName, 
             .reason = error.message()};
 }
 
-// Opens a file that is long enough to hold every field.
-std::optional<Failure> openSaveFile(RawFile &file, const std::filesystem::path &fileName,
-                                    Operation operation)
-{
-    const auto mode = operation == Operation::Load ? RawFile::Mode::Read
-                                                   : RawFile::Mode::ReadWrite;
-    if (const std::error_code error = file.open(fileName, mode))
-        return fileFailure(operation, fileName, error);
-    if (file.size() < kMinimumFileSize) {
-        return Failure{.kind = Failure::Kind::TooShort,
-                       .operation = operation,
-                       .fileName = fileName,
-                       .fileSize = file.size()};
-    }
-    return std::nullopt;
-}
-
-std::optional<Failure> readFields(const std::filesystem::path &fileName, FieldValues &values)
-{
-    RawFile file;
-    if (auto failure = openSaveFile(file, fileName, Operation::Load))
-        return failure;
-    for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
-        const auto offset = offsetOf(kFieldMap[i].position);
-        if (const std::error_code error = file.readAt(offset, std::span(&values[i], 1)))
-            return fileFailure(Operation::Load, fileName, error);
-    }
-    return std::nullopt;
-}
-
 // Lays the fields and, if wanted, the item block over the bytes that the
 // file holds in the write span.
 void applyValues(WriteSpan &span, const FieldValues &values, bool withItems)
@@ -89,34 +62,103 @@ void applyValues(WriteSpan &span, const FieldValues &values, bool withItems)
     }
 }
 
-std::optional<Failure> writeFields(const std::filesystem::path &fileName, const FieldValues &values,
-                                   bool withItems)
+}  // namespace
+
+// Opens a file that is long enough to hold every field.
+std::optional<Failure> Process::openSaveFile(std::unique_ptr<OpenFile> &file,
+                                             const std::filesystem::path &fileName,
+                                             Operation operation) const
 {
-    RawFile file;
+    const auto mode = operation == Operation::Load ? RawFile::Mode::Read
+                                                   : RawFile::Mode::ReadWrite;
+    auto raw = std::make_unique<RawFile>();
+    if (const std::error_code error = raw->open(fileName, mode))
+        return fileFailure(operation, fileName, error);
+    file = m_storage.wrapFile ? m_storage.wrapFile(fileName, std::move(raw)) : std::move(raw);
+    if (file->size() < kMinimumFileSize) {
+        return Failure{.kind = Failure::Kind::TooShort,
+                       .operation = operation,
+                       .fileName = fileName,
+                       .fileSize = file->size()};
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> Process::readFields(const std::filesystem::path &fileName,
+                                           FieldValues &values) const
+{
+    std::unique_ptr<OpenFile> file;
+    if (auto failure = openSaveFile(file, fileName, Operation::Load))
+        return failure;
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
+        const auto offset = offsetOf(kFieldMap[i].position);
+        if (const std::error_code error = file->readAt(offset, std::span(&values[i], 1)))
+            return fileFailure(Operation::Load, fileName, error);
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> Process::writeFields(const std::filesystem::path &fileName,
+                                            const FieldValues &values, bool withItems) const
+{
+    std::unique_ptr<OpenFile> file;
     if (auto failure = openSaveFile(file, fileName, Operation::Save))
         return failure;
+
+    // A copy of the whole file as it is now, read through the handle that
+    // is then written, so it is a copy of this very file.
+    std::filesystem::path copy;
+    if (file->size() <= kBackupSizeLimit) {
+        std::vector<std::uint8_t> contents(static_cast<std::size_t>(file->size()));
+        if (const std::error_code error = file->readAt(0, contents))
+            return fileFailure(Operation::Save, fileName, error);
+        const std::filesystem::path folder = m_storage.backupFolder.empty()
+            ? defaultBackupFolder()
+            : m_storage.backupFolder;
+        if (const std::error_code error =
+                makeBackup(contents, fileName, folder, std::chrono::system_clock::now(),
+                           m_storage.wrapFile, copy)) {
+            return Failure{.kind = Failure::Kind::BackupFailed,
+                           .operation = Operation::Save,
+                           .fileName = fileName,
+                           .reason = error.message(),
+                           .backupPath = folder};
+        }
+        pruneBackups(folder, fileName, copy);
+    }
 
     // The whole span goes out in one write, so the bytes between the fields
     // are written back with the values they were just read with.
     const std::uint64_t spanOffset = offsetOf(kWriteSpanFirstPosition);
     WriteSpan original{};
-    if (const std::error_code error = file.readAt(spanOffset, original))
+    if (const std::error_code error = file->readAt(spanOffset, original))
         return fileFailure(Operation::Save, fileName, error);
     WriteSpan updated = original;
     applyValues(updated, values, withItems);
 
-    if (const std::error_code error = file.writeAt(spanOffset, updated)) {
-        // Put back whatever part of the span did get written.
-        (void)file.writeAt(spanOffset, original);
-        (void)file.sync();
-        return fileFailure(Operation::Save, fileName, error);
-    }
-    if (const std::error_code error = file.sync())
-        return fileFailure(Operation::Save, fileName, error);
-    return std::nullopt;
-}
+    std::error_code error = file->writeAt(spanOffset, updated);
+    if (!error)
+        error = file->sync();
+    if (!error)
+        return std::nullopt;
 
-}  // namespace
+    // Some of the span may have reached the file, or may reach it later:
+    // put back the bytes that were there, and flush them. Only if the file
+    // then holds them again and the flush succeeds is the file as it was. A
+    // put-back that fails may still find them there, when the failed write
+    // moved nothing at all (a file size limit, say).
+    const std::error_code putBack = file->writeAt(spanOffset, original);
+    WriteSpan now{};
+    const bool holdsOriginal =
+        !putBack || (!file->readAt(spanOffset, now) && now == original);
+    if (holdsOriginal && !file->sync())
+        return fileFailure(Operation::Save, fileName, error);
+    return Failure{.kind = Failure::Kind::PartlyWritten,
+                   .operation = Operation::Save,
+                   .fileName = fileName,
+                   .reason = error.message(),
+                   .backupPath = copy};
+}
 
 Outcome Process::fail(const Failure &failure)
 {

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string>
 #include <system_error>
 
 namespace kestrane::gamefile {
@@ -15,34 +18,60 @@ enum class FileError {
     NotRegularFile = 1,  // a directory, pipe, socket or device
     UnexpectedEnd,       // a read stopped short of the bytes asked for
     ShortWrite,          // a write stopped short of the bytes given
+    NulInName,           // the name holds a NUL, where the system's calls would cut it
+    NoBackupFolder,      // no home folder to keep backup copies in
 };
 const std::error_category &fileErrorCategory();
 std::error_code make_error_code(FileError error);
 
-class RawFile {
+// An open file as the load and save procedures use it. RawFile is the real
+// one; tests put their own in front of it to make a call fail.
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+
+    virtual std::uint64_t size() const = 0;  // as of opening
+
+    // Reads or writes exactly buffer.size() bytes at a 0-based offset.
+    virtual std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
+    virtual std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) = 0;
+
+    // Flushes what was written through to the storage device.
+    virtual std::error_code sync() = 0;
+
+protected:
+    OpenFile() = default;
+    OpenFile(const OpenFile &) = default;
+    OpenFile &operator=(const OpenFile &) = default;
+};
+
+// Put in front of each file as soon as it is open, with the file's name;
+// returns the file to use in its place.
+using FileWrapper = std::function<std::unique_ptr<OpenFile>(const std::filesystem::path &fileName,
+                                                            std::unique_ptr<OpenFile> file)>;
+
+class RawFile final : public OpenFile {
 public:
     // Read opens the file for reading only; ReadWrite for reading and writing
-    // in place. Neither ever creates, truncates or extends a file.
-    enum class Mode { Read, ReadWrite };
+    // in place. Neither ever creates, truncates or extends a file. CreateNew
+    // makes a new, empty file for writing and fails if the name is taken.
+    enum class Mode { Read, ReadWrite, CreateNew };
 
     RawFile() = default;
-    ~RawFile();
+    ~RawFile() override;
     RawFile(const RawFile &) = delete;
     RawFile &operator=(const RawFile &) = delete;
 
     // Opens a regular file. Anything else is refused with
     // FileError::NotRegularFile before a byte of it is read, so a pipe or a
-    // device can never block the caller.
+    // device can never block the caller. A name with a NUL in it is refused
+    // before the system sees it.
     std::error_code open(const std::filesystem::path &fileName, Mode mode);
 
-    std::uint64_t size() const { return m_size; }  // as of open()
-
-    // Reads or writes exactly buffer.size() bytes at a 0-based offset.
-    std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
-    std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer);
-
-    // Flushes what was written through to the storage device.
-    std::error_code sync();
+    std::uint64_t size() const override { return m_size; }
+    std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
+    std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override;
+    std::error_code sync() override;
 
 private:
     void close();
@@ -54,6 +83,20 @@ private:
 #endif
     std::uint64_t m_size = 0;
 };
+
+// Makes the names in a folder durable: after a new file in it was synced,
+// this makes sure the file is found there after a crash. Does nothing where
+// the system keeps names durable by itself (Windows).
+std::error_code syncFolder(const std::filesystem::path &folder);
+
+#ifdef _WIN32
+// The name as CreateFileW must get it to open exactly the file named: an
+// absolute "\\?\" path with "." and ".." taken out by hand, so that long
+// names and names ending in dots or spaces reach the file system unchanged.
+// Names of devices and pipes ("\\.\...", "\\?\GLOBALROOT...") are refused
+// with FileError::NotRegularFile.
+std::error_code extendedPath(const std::wstring &name, std::wstring &extended);
+#endif
 
 }  // namespace kestrane::gamefile
 

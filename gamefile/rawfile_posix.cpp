@@ -47,6 +47,20 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
 {
     close();
 
+    // The system's calls end the name at the first NUL, and would open
+    // another file than the one named.
+    if (fileName.native().find('\0') != std::string::npos)
+        return FileError::NulInName;
+
+    if (mode == Mode::CreateNew) {
+        const int fd = ::open(fileName.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0)
+            return lastError();
+        m_fd = fd;
+        return {};
+    }
+
     // Turn away directories, pipes and devices before opening them at all,
     // since even an open can have effects on a device...
     struct stat info {};
@@ -98,6 +112,25 @@ std::error_code RawFile::sync()
             return lastError();
     }
     return {};
+}
+
+std::error_code syncFolder(const std::filesystem::path &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return lastError();
+    std::error_code error;
+    while (::fsync(fd) != 0) {
+        // EINVAL: this file system keeps no folder to flush; the names
+        // are as durable as it makes them.
+        if (errno != EINTR) {
+            if (errno != EINVAL)
+                error = lastError();
+            break;
+        }
+    }
+    ::close(fd);
+    return error;
 }
 
 }  // namespace kestrane::gamefile

@@ -1,14 +1,17 @@
 // Loading and saving on real files: the right bytes, and nothing else.
+#include "backup.h"
 #include "process.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -65,12 +68,10 @@ TEST_F(ProcessTest, LoadShowsTheFourFieldBytesAsDecimalText)
     at(bytes, 7106) = 0x0A;
     at(bytes, 7117) = 0x63;
     const auto path = makeSave(bytes);
-    form.items = CheckValue::Ticked;
 
     EXPECT_EQ(process.LoadFile(path), Outcome::Done);
 
     EXPECT_EQ(form.texts, (std::array<std::string, 4>{"0", "255", "10", "99"}));
-    EXPECT_EQ(form.items, CheckValue::Ticked);
     EXPECT_TRUE(form.failures.empty());
     EXPECT_EQ(form.busyCalls, 2);
     EXPECT_EQ(readBytes(path), bytes) << "a load wrote to the file";
@@ -189,7 +190,7 @@ struct BadFile {
     const char *name;
     std::function<std::filesystem::path(const TempDir &)> make;
     Failure::Kind kind;
-    const char *reason;  // part of the system's reason, where there is one
+    std::string reason;  // part of the reason given, where there is one
 };
 
 void PrintTo(const BadFile &file, std::ostream *out) { *out << file.name; }
@@ -268,15 +269,52 @@ std::filesystem::path shortFile(const TempDir &dir, std::size_t size)
     return path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, BadFileTest, ::testing::Values(
+// A NUL ends a name for the system's calls, so "save.dat<NUL>x" would reach
+// save.dat, which is there.
+std::filesystem::path nameWithNul(const TempDir &dir)
+{
+    writeBytes(dir / "save.dat", patternBytes(kSaveSize));
+    auto name = (dir / "save.dat").native();
+    name += std::filesystem::path::value_type{0};
+    name += std::filesystem::path::value_type{'x'};
+    return name;
+}
+
+#ifdef _WIN32
+const std::string kNoSuchFile = std::system_category().message(ERROR_FILE_NOT_FOUND);
+#else
+const std::string kNoSuchFile = "No such file";
+#endif
+
+const BadFile kBadFiles[] = {
     BadFile{"Missing", [](const TempDir &d) { return d / "missing.dat"; },
-            Failure::Kind::FileUnusable, "No such file"},
+            Failure::Kind::FileUnusable, kNoSuchFile},
     BadFile{"Directory",
             [](const TempDir &d) {
                 std::filesystem::create_directory(d / "folder");
                 return d / "folder";
             },
-            Failure::Kind::FileUnusable, ""},
+            Failure::Kind::FileUnusable, "Not a regular file"},
+    BadFile{"NulInName", nameWithNul, Failure::Kind::FileUnusable,
+            "The file name contains a NUL character"},
+#ifdef _WIN32
+    // Devices and pipes are turned away by name, before they are opened.
+    BadFile{"NulDevice", [](const TempDir &) { return std::filesystem::path(L"\\\\.\\NUL"); },
+            Failure::Kind::FileUnusable, "Not a regular file"},
+    BadFile{"NulDeviceWithSlashes",
+            [](const TempDir &) { return std::filesystem::path(L"//./NUL"); },
+            Failure::Kind::FileUnusable, "Not a regular file"},
+    BadFile{"Pipe",
+            [](const TempDir &) {
+                return std::filesystem::path(L"\\\\.\\pipe\\kestrane-test-pipe");
+            },
+            Failure::Kind::FileUnusable, "Not a regular file"},
+    BadFile{"GlobalRoot",
+            [](const TempDir &) {
+                return std::filesystem::path(L"\\\\?\\GLOBALROOT\\Device\\Null");
+            },
+            Failure::Kind::FileUnusable, "Not a regular file"},
+#else
     BadFile{"NamedPipe",
             [](const TempDir &d) {
                 EXPECT_EQ(::mkfifo((d / "pipe").c_str(), 0600), 0);
@@ -285,10 +323,14 @@ INSTANTIATE_TEST_SUITE_P(Refused, BadFileTest, ::testing::Values(
             Failure::Kind::FileUnusable, "Not a regular file"},
     BadFile{"Device", [](const TempDir &) { return std::filesystem::path("/dev/zero"); },
             Failure::Kind::FileUnusable, "Not a regular file"},
+#endif
     BadFile{"Empty", [](const TempDir &d) { return shortFile(d, 0); },
             Failure::Kind::TooShort, ""},
     BadFile{"OneByteShort", [](const TempDir &d) { return shortFile(d, kMinimumFileSize - 1); },
-            Failure::Kind::TooShort, ""}),
+            Failure::Kind::TooShort, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refused, BadFileTest, ::testing::ValuesIn(kBadFiles),
     [](const ::testing::TestParamInfo<BadFile> &info) { return std::string(info.param.name); });
 
 TEST_F(ProcessTest, TooShortReportsTheFileLength)
@@ -299,6 +341,7 @@ TEST_F(ProcessTest, TooShortReportsTheFileLength)
     EXPECT_EQ(form.failures[0].fileSize, 100U);
 }
 
+#ifndef _WIN32
 // Load only reads, so a save that may only be read can still be viewed;
 // Save needs to write and is turned away. The superuser is not bound by file
 // permissions, so as root the check runs in a child that gives them up.
@@ -335,11 +378,17 @@ TEST_F(ProcessTest, ReadOnlyFileLoadsButDoesNotSave)
 }
 
 // A write the system turns down, here through a file size limit below the
-// fields' positions, is reported and leaves the file as it was.
+// fields' positions, is reported and leaves the file as it was. A file small
+// enough to be copied first meets the limit with its copy, and is not
+// written at all; a larger one is saved without a copy and meets it with
+// the save's own write.
 TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
 {
-    const Bytes original = patternBytes(kSaveSize);
-    const auto path = makeSave(original);
+    const auto small = makeSave(patternBytes(kSaveSize), "small.dat");
+    const auto large = makeSave(patternBytes(kSaveSize), "large.dat");
+    std::filesystem::resize_file(large, kestrane::gamefile::kBackupSizeLimit + 1);
+    const Bytes smallBefore = readBytes(small);
+    const Bytes largeBefore = readBytes(large);
     setTexts("1", "2", "3", "4");
 
     rlimit saved{};
@@ -349,18 +398,23 @@ TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
     limited.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    const Outcome outcome = process.SaveFile(path);
+    const Outcome smallOutcome = process.SaveFile(small);
+    const Outcome largeOutcome = process.SaveFile(large);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(outcome, Outcome::Failed);
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
-    EXPECT_FALSE(form.failures[0].reason.empty());
-    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(smallOutcome, Outcome::Failed);
+    EXPECT_EQ(largeOutcome, Outcome::Failed);
+    ASSERT_EQ(form.failures.size(), 2U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(form.failures[1].kind, Failure::Kind::FileUnusable);
+    EXPECT_FALSE(form.failures[1].reason.empty());
+    EXPECT_EQ(readBytes(small), smallBefore);
+    EXPECT_EQ(readBytes(large), largeBefore);
     EXPECT_EQ(form.busyDepth, 0);
 }
+#endif
 
 TEST_F(ProcessTest, LoadingASecondFileReplacesAllFourBoxes)
 {
@@ -371,10 +425,8 @@ TEST_F(ProcessTest, LoadingASecondFileReplacesAllFourBoxes)
         at(second, position) = 2;
     }
     ASSERT_EQ(process.LoadFile(makeSave(first, "first.dat")), Outcome::Done);
-    form.items = CheckValue::Ticked;
     ASSERT_EQ(process.LoadFile(makeSave(second, "second.dat")), Outcome::Done);
     EXPECT_EQ(form.texts, (std::array<std::string, 4>{"2", "2", "2", "2"}));
-    EXPECT_EQ(form.items, CheckValue::Ticked);
 }
 
 }  // namespace

@@ -2,17 +2,38 @@
 #pragma once
 
 #include "editorform.h"
+#include "rawfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <random>
+#include <set>
+#include <span>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <stdlib.h>
+#endif
 
 namespace kestrane::testing {
 
@@ -72,6 +93,134 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The per-user data folder of the whole test run: a temporary folder set
+// before the first test, so that no test ever writes a backup copy into the
+// folder of the user who runs them. Tests that change the variable put
+// this one back.
+class PrivateDataFolder {
+public:
+    PrivateDataFolder()
+    {
+        std::random_device random;
+        m_path = std::filesystem::temp_directory_path()
+            / ("kestrane-test-data-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(m_path);
+        set(m_path);
+    }
+    ~PrivateDataFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    PrivateDataFolder(const PrivateDataFolder &) = delete;
+    PrivateDataFolder &operator=(const PrivateDataFolder &) = delete;
+
+    const std::filesystem::path &path() const { return m_path; }
+
+    // Where the copies go while the data folder is `folder`.
+    static std::filesystem::path backups(const std::filesystem::path &folder)
+    {
+        return folder / "kestrane4-editor" / "backups";
+    }
+    std::filesystem::path backups() const { return backups(m_path); }
+
+    // Points the data folder variable (XDG_DATA_HOME, or LOCALAPPDATA on
+    // Windows) at `folder`.
+    static void set(const std::filesystem::path &folder)
+    {
+#ifdef _WIN32
+        ::SetEnvironmentVariableW(kVariable, folder.c_str());
+#else
+        ::setenv(kVariable, folder.c_str(), 1);
+#endif
+    }
+
+#ifdef _WIN32
+    static constexpr const wchar_t *kVariable = L"LOCALAPPDATA";
+#else
+    static constexpr const char *kVariable = "XDG_DATA_HOME";
+#endif
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline const PrivateDataFolder kDataFolder;
+
+// The files in a folder, by name; none if the folder does not exist.
+inline std::vector<std::filesystem::path> filesIn(const std::filesystem::path &folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+        files.push_back(entry->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Stands in front of a real file and makes chosen calls fail, the way a
+// full disk or a failing device does. Calls are counted from 1 over every
+// file the plan is given to.
+struct FaultPlan {
+    // The writes that fail, each with how many of its bytes reach the file
+    // before it does.
+    std::map<int, std::size_t> failingWrites{};
+    std::set<int> failingSyncs{};
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    std::function<void()> beforeWrite{};  // called as each write starts
+    int writes = 0;
+    int syncs = 0;
+};
+
+class FaultyFile final : public gamefile::OpenFile {
+public:
+    FaultyFile(std::unique_ptr<gamefile::OpenFile> file, FaultPlan &plan)
+        : m_file(std::move(file)), m_plan(plan)
+    {
+    }
+
+    std::uint64_t size() const override { return m_file->size(); }
+    std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
+    {
+        return m_file->readAt(offset, buffer);
+    }
+    std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
+    {
+        if (m_plan.beforeWrite)
+            m_plan.beforeWrite();
+        const auto failing = m_plan.failingWrites.find(++m_plan.writes);
+        if (failing == m_plan.failingWrites.end())
+            return m_file->writeAt(offset, buffer);
+        const std::size_t moved = std::min(failing->second, buffer.size());
+        EXPECT_FALSE(m_file->writeAt(offset, buffer.first(moved)));
+        return m_plan.error;
+    }
+    std::error_code sync() override
+    {
+        if (!m_plan.failingSyncs.contains(++m_plan.syncs))
+            return m_file->sync();
+        return m_plan.error;
+    }
+
+private:
+    std::unique_ptr<gamefile::OpenFile> m_file;
+    FaultPlan &m_plan;
+};
+
+// Puts the plan in front of the files whose names start with `prefix` (the
+// save itself, or the backup folder), and leaves every other file alone.
+inline gamefile::FileWrapper faultsFor(const std::filesystem::path &prefix, FaultPlan &plan)
+{
+    return [prefix, &plan](const std::filesystem::path &fileName,
+                           std::unique_ptr<gamefile::OpenFile> file)
+               -> std::unique_ptr<gamefile::OpenFile> {
+        if (!fileName.native().starts_with(prefix.native()))
+            return file;
+        return std::make_unique<FaultyFile>(std::move(file), plan);
+    };
+}
 
 // Records what the procedures do to the window.
 class FakeForm : public gamefile::EditorForm {

@@ -1,0 +1,287 @@
+#include "backup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // the C++ runtime may have set it already
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace kestrane::gamefile {
+
+namespace {
+
+using NativeString = std::filesystem::path::string_type;
+using NativeChar = NativeString::value_type;
+
+// "2026-12-12 23-45-01.123": sorts as the times do, and has no ':', which
+// Windows does not allow in a name.
+constexpr std::size_t kTimeLength = 23;
+
+// A name's length at most, in bytes on POSIX and UTF-16 units on Windows,
+// and what a copy's name adds to the save's: " ", the time, "-" and a
+// counter of up to four digits, " ", the tag and ".bak".
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kNameAddition = 1 + kTimeLength + 5 + 1 + 16 + 4;
+constexpr unsigned kLastCounter = 9999;
+
+NativeString native(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+std::string timestamp(std::chrono::system_clock::time_point time)
+{
+    using namespace std::chrono;
+    const auto milliseconds = floor<std::chrono::milliseconds>(time);
+    const auto day = floor<days>(milliseconds);
+    const year_month_day date{day};
+    const hh_mm_ss clock{milliseconds - day};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d-%02d-%02d.%03d",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()),
+                  static_cast<int>(clock.subseconds().count()));
+    return text;
+}
+
+bool isTimestamp(std::basic_string_view<NativeChar> text)
+{
+    static constexpr std::string_view kPattern = "0000-00-00 00-00-00.000";
+    if (text.size() != kPattern.size())
+        return false;
+    for (std::size_t i = 0; i < kPattern.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kPattern[i] == '0' ? !digit : text[i] != static_cast<NativeChar>(kPattern[i]))
+            return false;
+    }
+    return true;
+}
+
+// The save's folder as an absolute path with "." and ".." taken out, the
+// same however the save was named.
+NativeString absoluteFolder(const std::filesystem::path &saveFile)
+{
+#ifdef _WIN32
+    std::wstring extended;
+    if (!extendedPath(saveFile.native(), extended))
+        return std::filesystem::path(extended).parent_path().native();
+    return saveFile.parent_path().native();
+#else
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(saveFile, error);
+    if (error)
+        absolute = saveFile;
+    return absolute.lexically_normal().parent_path().native();
+#endif
+}
+
+// 16 hex digits of the FNV-1a-64 hash of the folder's name, taken as the
+// bytes of its code units (little-endian on Windows).
+NativeString folderTag(const std::filesystem::path &saveFile)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const NativeChar unit : absoluteFolder(saveFile)) {
+        const auto value = static_cast<std::make_unsigned_t<NativeChar>>(unit);
+        for (std::size_t byte = 0; byte < sizeof(NativeChar); ++byte) {
+            hash ^= (value >> (8 * byte)) & 0xFFU;
+            hash *= 1099511628211ULL;
+        }
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return native(text);
+}
+
+// The save's own name as the copies' names begin, cut short if need be
+// without splitting a character.
+NativeString savePart(const std::filesystem::path &saveFile)
+{
+    NativeString name = saveFile.filename().native();
+    if (name.empty())
+        name = native("save");
+    constexpr std::size_t kLongest = kLongestName - kNameAddition;
+    if (name.size() > kLongest) {
+        std::size_t cut = kLongest;
+#ifdef _WIN32
+        if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF)
+            --cut;  // a surrogate pair stays whole
+#else
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;  // so does a UTF-8 sequence
+#endif
+        name.resize(cut);
+    }
+    return name;
+}
+
+#ifdef _WIN32
+std::filesystem::path localAppData()
+{
+    const wchar_t *const variable = L"LOCALAPPDATA";
+    std::wstring value(::GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
+    if (!value.empty()) {
+        value.resize(::GetEnvironmentVariableW(variable, value.data(),
+                                               static_cast<DWORD>(value.size())));
+        if (std::filesystem::path(value).is_absolute())
+            return value;
+    }
+    PWSTR known = nullptr;
+    std::filesystem::path folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)))
+        folder = known;
+    ::CoTaskMemFree(known);
+    return folder;
+}
+#else
+std::filesystem::path dataHome()
+{
+    const char *const dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && std::filesystem::path(dataHome).is_absolute())
+        return dataHome;
+    const char *home = std::getenv("HOME");
+    if (!home || !std::filesystem::path(home).is_absolute()) {
+        const passwd *const user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || !*home)
+        return {};
+    return std::filesystem::path(home) / ".local" / "share";
+}
+#endif
+
+}  // namespace
+
+std::filesystem::path defaultBackupFolder()
+{
+#ifdef _WIN32
+    const std::filesystem::path base = localAppData();
+#else
+    const std::filesystem::path base = dataHome();
+#endif
+    if (base.empty())
+        return {};
+    return base / "kestrane4-editor" / "backups";
+}
+
+std::filesystem::path backupName(const std::filesystem::path &saveFile,
+                                 std::chrono::system_clock::time_point time, unsigned counter)
+{
+    NativeString name = savePart(saveFile) + native(" " + timestamp(time));
+    if (counter > 0)
+        name += native("-" + std::to_string(counter));
+    name += native(" ") + folderTag(saveFile) + native(".bak");
+    return name;
+}
+
+std::error_code makeBackup(std::span<const std::uint8_t> contents,
+                           const std::filesystem::path &saveFile,
+                           const std::filesystem::path &folder,
+                           std::chrono::system_clock::time_point time, const FileWrapper &wrap,
+                           std::filesystem::path &copy)
+{
+    copy.clear();
+    if (folder.empty())
+        return FileError::NoBackupFolder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return error;
+
+    // A new name of its own: an existing copy is never written over.
+    std::unique_ptr<OpenFile> file;
+    std::filesystem::path name;
+    for (unsigned counter = 0; !file; ++counter) {
+        name = folder / backupName(saveFile, time, counter);
+        auto raw = std::make_unique<RawFile>();
+        error = raw->open(name, RawFile::Mode::CreateNew);
+        if (error && (error != std::errc::file_exists || counter == kLastCounter))
+            return error;
+        if (!error)
+            file = wrap ? wrap(name, std::move(raw)) : std::move(raw);
+    }
+
+    error = file->writeAt(0, contents);
+    if (!error)
+        error = file->sync();
+    file.reset();
+    if (!error)
+        error = syncFolder(folder);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(name, ignored);
+        return error;
+    }
+    copy = std::move(name);
+    return {};
+}
+
+void pruneBackups(const std::filesystem::path &folder, const std::filesystem::path &saveFile,
+                  const std::filesystem::path &keep)
+{
+    const NativeString prefix = savePart(saveFile) + native(" ");
+    const NativeString suffix = native(" ") + folderTag(saveFile) + native(".bak");
+
+    struct Copy {
+        NativeString time;
+        unsigned long counter;
+        std::filesystem::path file;
+    };
+    std::vector<Copy> copies;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::filesystem::path &file = entry->path();
+        const NativeString name = file.filename().native();
+        if (name.size() < prefix.size() + kTimeLength + suffix.size() || !name.starts_with(prefix)
+            || !name.ends_with(suffix) || file.filename() == keep.filename())
+            continue;
+        const std::basic_string_view<NativeChar> middle(
+            name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (!isTimestamp(middle.substr(0, kTimeLength)))
+            continue;
+        unsigned long counter = 0;
+        if (middle.size() > kTimeLength) {
+            const auto digits = middle.substr(kTimeLength + 1);
+            if (middle[kTimeLength] != '-' || digits.empty() || digits.size() > 4
+                || !std::all_of(digits.begin(), digits.end(),
+                                [](NativeChar c) { return c >= '0' && c <= '9'; }))
+                continue;
+            for (const NativeChar digit : digits)
+                counter = counter * 10 + static_cast<unsigned long>(digit - '0');
+        }
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError))
+            continue;
+        copies.push_back({NativeString(middle.substr(0, kTimeLength)), counter, file});
+    }
+    // The copy just made is one of those kept.
+    if (copies.size() < kBackupsKept)
+        return;
+    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+        return std::tie(a.time, a.counter) > std::tie(b.time, b.counter);
+    });
+    for (std::size_t i = kBackupsKept - 1; i < copies.size(); ++i) {
+        std::error_code ignored;
+        std::filesystem::remove(copies[i].file, ignored);
+    }
+}
+
+}  // namespace kestrane::gamefile

@@ -1,0 +1,340 @@
+// The copy made before every save: where it goes, what it is called, what
+// it holds, how many are kept, and that no copy means no save.
+#include "backup.h"
+#include "process.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+
+namespace {
+
+using namespace kestrane::testing;
+using kestrane::gamefile::backupName;
+using kestrane::gamefile::CheckValue;
+using kestrane::gamefile::defaultBackupFolder;
+using kestrane::gamefile::Failure;
+using kestrane::gamefile::kBackupsKept;
+using kestrane::gamefile::kBackupSizeLimit;
+using kestrane::gamefile::makeBackup;
+using kestrane::gamefile::Outcome;
+using kestrane::gamefile::Process;
+using kestrane::gamefile::Storage;
+
+constexpr std::size_t kSaveSize = 8192;
+
+// 2026-12-12 23:45:01.123 UTC.
+const std::chrono::system_clock::time_point kTime =
+    std::chrono::sys_days{std::chrono::year{2026} / 12 / 12} + std::chrono::hours{23}
+    + std::chrono::minutes{45} + std::chrono::seconds{1} + std::chrono::milliseconds{123};
+
+std::string nameOf(const std::filesystem::path &file) { return file.filename().string(); }
+
+class BackupTest : public ::testing::Test {
+protected:
+    BackupTest() { form.texts = {"1", "2", "3", "4"}; }
+
+    std::filesystem::path makeSave(const Bytes &bytes, const std::string &name = "slot 1.sav")
+    {
+        const auto path = dir / name;
+        writeBytes(path, bytes);
+        return path;
+    }
+
+    std::vector<std::filesystem::path> copies() const { return filesIn(backups); }
+
+    TempDir dir;
+    TempDir data;
+    std::filesystem::path backups = PrivateDataFolder::backups(data.path());
+    FakeForm form;
+    Process process{form, Storage{.backupFolder = backups}};
+};
+
+TEST_F(BackupTest, NameHoldsTheSaveTheTimeAndTheFolder)
+{
+    const auto save = dir / "slot 1.sav";
+    const std::string name = backupName(save, kTime).string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("slot 1\\.sav 2026-12-12 23-45-01\\.123 [0-9a-f]{16}\\.bak")))
+        << name;
+    EXPECT_EQ(nameOf(backupName(save, kTime, 2)),
+              "slot 1.sav 2026-12-12 23-45-01.123-2 " + name.substr(name.size() - 20));
+
+    // The same folder however it is named; another folder, another tag.
+    EXPECT_EQ(backupName(dir / "sub" / ".." / "slot 1.sav", kTime), backupName(save, kTime));
+    EXPECT_NE(backupName(dir / "sub" / "slot 1.sav", kTime), backupName(save, kTime));
+}
+
+TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
+{
+    // 254 bytes in UTF-8: "é" is two bytes there, one unit in UTF-16.
+    std::string longName;
+    for (int i = 0; i < 125; ++i)
+        longName += "\xC3\xA9";
+    const auto save = dir / std::filesystem::u8path(longName + ".sav");
+    const auto name = backupName(save, kTime, 9999);
+    EXPECT_LE(name.native().size(), 255U);
+    EXPECT_NO_THROW((void)name.u8string()) << "a character was cut in two";
+    EXPECT_TRUE(name.string().ends_with(".bak"));
+    // And the save itself can be written, its copy made.
+    const Bytes original = patternBytes(kSaveSize);
+    writeBytes(save, original);
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done) << form.failures.at(0).reason;
+    ASSERT_EQ(copies().size(), 1U);
+    EXPECT_EQ(readBytes(copies()[0]), original);
+}
+
+TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+
+    // The copy is on disk, whole, before the save writes its first byte.
+    FaultPlan plan;
+    bool copiedFirst = false;
+    plan.beforeWrite = [&] {
+        copiedFirst = plan.writes == 0 && copies().size() == 1 && readBytes(copies()[0]) == original;
+    };
+    Process watched{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+    ASSERT_EQ(watched.SaveFile(save), Outcome::Done);
+    EXPECT_TRUE(copiedFirst) << "no whole copy before the save wrote to the file";
+    EXPECT_EQ(plan.writes, 1);
+
+    const auto made = copies();
+    ASSERT_EQ(made.size(), 1U);
+    EXPECT_EQ(readBytes(made[0]), original);
+    EXPECT_TRUE(nameOf(made[0]).starts_with("slot 1.sav ")) << made[0];
+    EXPECT_NE(readBytes(save), original);
+
+    // The next save copies the file as the first save left it.
+    const Bytes firstSaved = readBytes(save);
+    form.items = CheckValue::Ticked;
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    const auto both = copies();
+    ASSERT_EQ(both.size(), 2U);
+    EXPECT_EQ(readBytes(both[0]), original);
+    EXPECT_EQ(readBytes(both[1]), firstSaved);
+}
+
+TEST_F(BackupTest, SavesOfTheSameNameInOtherFoldersKeepTheirOwnCopies)
+{
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    const Bytes first = patternBytes(kSaveSize);
+    Bytes second = first;
+    second[0] ^= 0xFF;
+    writeBytes(dir / "a" / "slot 1.sav", first);
+    writeBytes(dir / "b" / "slot 1.sav", second);
+
+    ASSERT_EQ(process.SaveFile(dir / "a" / "slot 1.sav"), Outcome::Done);
+    ASSERT_EQ(process.SaveFile(dir / "b" / "slot 1.sav"), Outcome::Done);
+
+    const auto made = copies();
+    ASSERT_EQ(made.size(), 2U);
+    const Bytes one = readBytes(made[0]);
+    const Bytes other = readBytes(made[1]);
+    EXPECT_TRUE((one == first && other == second) || (one == second && other == first));
+}
+
+TEST_F(BackupTest, AnExistingCopyIsNeverWrittenOver)
+{
+    const auto save = dir / "slot 1.sav";
+    std::filesystem::create_directories(backups);
+    const auto taken = backups / backupName(save, kTime);
+    writeBytes(taken, {1, 2, 3});
+
+    const Bytes contents = patternBytes(100);
+    std::filesystem::path copy;
+    ASSERT_FALSE(makeBackup(contents, save, backups, kTime, {}, copy));
+    EXPECT_EQ(copy, backups / backupName(save, kTime, 1));
+    EXPECT_EQ(readBytes(copy), contents);
+    EXPECT_EQ(readBytes(taken), (Bytes{1, 2, 3}));
+
+    std::filesystem::path third;
+    ASSERT_FALSE(makeBackup(contents, save, backups, kTime, {}, third));
+    EXPECT_EQ(third, backups / backupName(save, kTime, 2));
+}
+
+// The newest copies of a save are kept, however many saves there were; the
+// copy just made is always one of them, even when older copies carry later
+// times because the clock was put back.
+struct Pruning {
+    const char *name;
+    int year;  // of the copies there before the save
+    std::size_t earlierKept;  // how many of those are kept: the newest ones
+};
+
+void PrintTo(const Pruning &pruning, std::ostream *out) { *out << pruning.name; }
+
+class PruningTest : public BackupTest, public ::testing::WithParamInterface<Pruning> {};
+
+TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    std::filesystem::create_directories(backups);
+    std::vector<std::filesystem::path> earlier;
+    for (int i = 0; i < 25; ++i) {
+        const auto time = std::chrono::sys_days{std::chrono::year{GetParam().year} / 1 / 1}
+            + std::chrono::minutes{i};
+        earlier.push_back(backups / backupName(save, time));
+        writeBytes(earlier.back(), {static_cast<std::uint8_t>(i)});
+    }
+    // Copies of other saves: another name, the same name in another folder,
+    // and a file that only looks like a copy.
+    const std::vector<std::filesystem::path> others{
+        backups / backupName(dir / "slot 2.sav", kTime),
+        backups / backupName(dir / "elsewhere" / "slot 1.sav", kTime),
+        backups / (nameOf(backupName(save, kTime)) + ".txt"),
+    };
+    for (const auto &other : others)
+        writeBytes(other, {9});
+
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+
+    for (const auto &other : others)
+        EXPECT_TRUE(std::filesystem::exists(other)) << other;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        const bool newest = i >= earlier.size() - GetParam().earlierKept;
+        EXPECT_EQ(std::filesystem::exists(earlier[i]), newest) << earlier[i];
+        kept += std::filesystem::exists(earlier[i]) ? 1 : 0;
+    }
+    EXPECT_EQ(kept, GetParam().earlierKept);
+    EXPECT_EQ(copies().size(), kBackupsKept + others.size());
+    bool madeNow = false;
+    for (const auto &copy : copies())
+        madeNow = madeNow || readBytes(copy) == original;
+    EXPECT_TRUE(madeNow) << "the copy of this save was deleted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, PruningTest, ::testing::Values(
+    Pruning{"Older", 2001, kBackupsKept - 1},
+    Pruning{"FromALaterClock", 2099, kBackupsKept - 1}),
+    [](const ::testing::TestParamInfo<Pruning> &info) { return std::string(info.param.name); });
+
+TEST_F(BackupTest, LargeFilesAreSavedWithoutACopy)
+{
+    const auto save = dir / "large.sav";
+    writeBytes(save, patternBytes(kSaveSize));
+    std::filesystem::resize_file(save, kBackupSizeLimit + 1);
+
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    EXPECT_TRUE(copies().empty());
+    EXPECT_EQ(std::filesystem::file_size(save), kBackupSizeLimit + 1);
+    EXPECT_EQ(at(readBytes(save), 7117), 4);
+}
+
+// When no copy can be made, the save does not start: the user is told which
+// folder failed and why, the file is as it was, and no part of a copy is
+// left behind.
+struct BrokenBackup {
+    const char *name;
+    FaultPlan plan;
+};
+
+void PrintTo(const BrokenBackup &broken, std::ostream *out) { *out << broken.name; }
+
+class BrokenBackupTest : public BackupTest, public ::testing::WithParamInterface<BrokenBackup> {};
+
+TEST_P(BrokenBackupTest, RefusesTheSaveAndLeavesNothingBehind)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    FaultPlan plan = GetParam().plan;
+    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)}};
+
+    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(form.failures[0].backupPath, backups);
+    EXPECT_EQ(form.failures[0].reason, plan.error.message());
+    EXPECT_EQ(readBytes(save), original);
+    EXPECT_TRUE(copies().empty()) << copies().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenBackupTest, ::testing::Values(
+    BrokenBackup{"DiskFullHalfway",
+                 FaultPlan{.failingWrites = {{1, kSaveSize / 2}},
+                           .error = std::make_error_code(std::errc::no_space_on_device)}},
+    BrokenBackup{"FlushFails", FaultPlan{.failingSyncs = {1}}}),
+    [](const ::testing::TestParamInfo<BrokenBackup> &info) { return std::string(info.param.name); });
+
+TEST_F(BackupTest, AFolderThatCannotBeMadeRefusesTheSave)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    writeBytes(data / "file", {0});
+    const auto impossible = data / "file" / "backups";
+    Process blocked{form, Storage{.backupFolder = impossible}};
+
+    EXPECT_EQ(blocked.SaveFile(save), Outcome::Failed);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(form.failures[0].backupPath, impossible);
+    EXPECT_FALSE(form.failures[0].reason.empty());
+    EXPECT_EQ(readBytes(save), original);
+}
+
+// The program keeps its copies in the user's data folder, as the system
+// names it.
+class DataFolderTest : public BackupTest {
+protected:
+    ~DataFolderTest() override { PrivateDataFolder::set(kDataFolder.path()); }
+};
+
+TEST_F(DataFolderTest, CopiesGoToTheDataFolderTheSystemNames)
+{
+    PrivateDataFolder::set(data.path());
+    EXPECT_EQ(defaultBackupFolder(), backups);
+
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    Process plain{form};
+    ASSERT_EQ(plain.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(copies().size(), 1U);
+    EXPECT_EQ(readBytes(copies()[0]), original);
+}
+
+#ifndef _WIN32
+// XDG_DATA_HOME counts only when it is an absolute path; otherwise the
+// copies go under the home folder.
+class HomeFolderTest : public DataFolderTest {
+protected:
+    HomeFolderTest()
+    {
+        if (const char *home = std::getenv("HOME"))
+            m_home = home;
+        ::setenv("HOME", data.path().c_str(), 1);
+    }
+    ~HomeFolderTest() override
+    {
+        if (m_home)
+            ::setenv("HOME", m_home->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+
+private:
+    std::optional<std::string> m_home;
+};
+
+TEST_F(HomeFolderTest, WithoutAnAbsoluteDataHomeCopiesGoUnderHome)
+{
+    const auto expected = data.path() / ".local" / "share" / "kestrane4-editor" / "backups";
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultBackupFolder(), expected);
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(defaultBackupFolder(), expected);
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(defaultBackupFolder(), expected);
+}
+#endif
+
+}  // namespace

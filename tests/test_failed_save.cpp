@@ -1,0 +1,117 @@
+// A save whose write or flush fails partway: the bytes that were there are
+// put back, and the user is told "not changed" only when they are.
+#include "backup.h"
+#include "messages.h"
+#include "process.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace kestrane::testing;
+using kestrane::gamefile::CheckValue;
+using kestrane::gamefile::Failure;
+using kestrane::gamefile::kBackupSizeLimit;
+using kestrane::gamefile::Outcome;
+using kestrane::gamefile::Process;
+using kestrane::gamefile::Storage;
+using kestrane::ui::failureMessage;
+
+constexpr std::size_t kSaveSize = 8192;
+
+struct FailedSave {
+    const char *name;
+    FaultPlan plan;
+    Failure::Kind kind;  // what the user is told
+    bool unchanged;      // whether every byte on disk is as it was
+};
+
+void PrintTo(const FailedSave &save, std::ostream *out) { *out << save.name; }
+
+class FailedSaveTest : public ::testing::TestWithParam<FailedSave> {
+protected:
+    // Saves a file of `size` bytes with the faults of the plan, and checks
+    // what the user is told against what is on disk.
+    void saveWithFaults(std::uint64_t size)
+    {
+        const auto save = dir / "slot 1.sav";
+        writeBytes(save, patternBytes(kSaveSize));
+        std::filesystem::resize_file(save, size);
+        const Bytes original = readBytes(save);
+        const bool copied = size <= kBackupSizeLimit;
+        FaultPlan plan = GetParam().plan;
+        FakeForm form;
+        form.texts = {"1", "2", "3", "4"};
+        form.items = CheckValue::Ticked;
+        Process process{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+
+        EXPECT_EQ(process.SaveFile(save), Outcome::Failed);
+
+        ASSERT_EQ(form.failures.size(), 1U);
+        const Failure &failure = form.failures[0];
+        EXPECT_EQ(failure.kind, GetParam().kind);
+        EXPECT_EQ(failure.reason, plan.error.message()) << "not the first failure's reason";
+        EXPECT_GE(plan.writes, 2) << "the bytes that were there were not put back";
+
+        const Bytes after = readBytes(save);
+        EXPECT_EQ(after.size(), original.size());
+        EXPECT_EQ(after == original, GetParam().unchanged);
+        const std::string message = failureMessage(failure);
+        const bool saysUnchanged = message.find("not changed") != std::string::npos;
+        EXPECT_EQ(saysUnchanged, failure.kind == Failure::Kind::FileUnusable) << message;
+        if (saysUnchanged) {
+            EXPECT_EQ(after, original) << "told \"not changed\", but bytes differ";
+        }
+
+        const auto copies = filesIn(backups);
+        if (failure.kind != Failure::Kind::PartlyWritten) {
+            EXPECT_TRUE(failure.backupPath.empty());
+        } else if (copied) {
+            ASSERT_EQ(copies.size(), 1U);
+            EXPECT_EQ(failure.backupPath, copies[0]);
+            EXPECT_EQ(readBytes(copies[0]), original) << "the copy to restore from is not the file";
+            EXPECT_NE(message.find(kestrane::ui::displayName(copies[0])), std::string::npos)
+                << message;
+        } else {
+            EXPECT_TRUE(copies.empty());
+            EXPECT_TRUE(failure.backupPath.empty());
+        }
+    }
+
+    TempDir dir;
+    TempDir data;
+    std::filesystem::path backups = PrivateDataFolder::backups(data.path());
+};
+
+TEST_P(FailedSaveTest, PutsBackWhatWasThereOrSaysWhereTheCopyIs)
+{
+    saveWithFaults(kSaveSize);
+}
+
+// Files too large to copy: the same, but there is no copy to name.
+TEST_P(FailedSaveTest, LargeFileWithoutACopy)
+{
+    saveWithFaults(kBackupSizeLimit + 1);
+}
+
+// The write span is 19 bytes; a failing write moves 9 of them first.
+constexpr std::size_t kSomeBytes = 9;
+const std::error_code kDiskFull = std::make_error_code(std::errc::no_space_on_device);
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::Values(
+    FailedSave{"WriteMovesSomeBytesThenFails",
+               FaultPlan{.failingWrites = {{1, kSomeBytes}}, .error = kDiskFull},
+               Failure::Kind::FileUnusable, true},
+    FailedSave{"FlushFails", FaultPlan{.failingSyncs = {1}}, Failure::Kind::FileUnusable, true},
+    FailedSave{"PutBackFails",
+               FaultPlan{.failingWrites = {{1, kSomeBytes}, {2, 0}}, .error = kDiskFull},
+               Failure::Kind::PartlyWritten, false},
+    FailedSave{"FlushOfThePutBackFails",
+               FaultPlan{.failingWrites = {{1, kSomeBytes}}, .failingSyncs = {1}},
+               Failure::Kind::PartlyWritten, true}),
+    [](const ::testing::TestParamInfo<FailedSave> &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,3 @@
+// Windows' own file names and locks.
+#ifdef _WIN32
+#endif
