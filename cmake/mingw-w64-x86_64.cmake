@@ -1,5 +1,8 @@
 # Cross-builds the Windows program (x86-64) on Debian with mingw-w64, posix
 # thread model. Runs what it builds through Wine when tests ask for it.
+#
+#   cmake -S . -B build/windows -G Ninja \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -13,3 +16,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every program carries its C and C++ runtime and winpthread inside, so it
+# starts on any Windows (and under Wine) without DLLs of its own next to it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# ctest starts test programs through Wine, each run in a prefix of its own.
+get_filename_component(_kestrane_source_dir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${_kestrane_source_dir}/tests/wine-run.sh)

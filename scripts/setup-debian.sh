@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the editor need on Debian 12,
-# and only what is missing. Uses sudo when not run as root.
+# the Windows cross-build and its tests under Wine among them, and only what
+# is missing. Uses sudo when not run as root, without a password prompt when
+# there is no terminal to answer it.
 set -euo pipefail
 
 packages=(
@@ -8,8 +10,12 @@ packages=(
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
     # the fonts the window is laid out with
     fonts-dejavu-core fonts-dejavu-extra
-    # tests: GoogleTest, Qt's platform plugins, a real X server driven by keyboard
-    libgtest-dev libgmock-dev qt6-qpa-plugins xvfb xauth xdotool x11-utils openbox
+    # tests: GoogleTest, a real X server driven by keyboard (Qt's offscreen
+    # and X11 platform plugins come with libqt6gui6, through qt6-base-dev)
+    libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox
+    # the Windows program: cross-compiler, GoogleTest's source to build its
+    # tests with, and Wine (with its fonts, for dialogs and message boxes)
+    g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
     # screenshots
     imagemagick
     # packaging and desktop integration checks
@@ -25,8 +31,12 @@ for package in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+# sudo drops most of the environment, so the variable goes through env.
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    as_root=(sudo)
+    [[ -t 0 ]] || as_root+=(-n)
+fi
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

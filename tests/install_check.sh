@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what lands there: exactly
-# the program, its desktop entry, its metainfo and its two icons, each valid
-# and pointing at the others by the right name.
+# the program, its desktop entry, its metainfo, its two icons and its licence,
+# each valid and pointing at the others by the right name.
 #
 # usage: install_check.sh CMAKE BUILD_DIR [CONFIG]
 set -euo pipefail
@@ -33,6 +33,7 @@ expected=(
     share/icons/hicolor/32x32/apps/$app_id.png
     share/icons/hicolor/scalable/apps/$app_id.svg
     share/metainfo/$app_id.metainfo.xml
+    share/doc/kestrane4-editor/copyright
 )
 
 # Everything expected is there, and nothing else (no libraries or headers).
@@ -56,10 +57,15 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $app_id.metainfo.xml"
 
 # The entries name the installed program, icon and desktop file.
-grep -qx 'Exec=kestrane4-editor' "$desktop" || fail "desktop entry does not start kestrane4-editor"
+grep -qx 'Exec=kestrane4-editor %f' "$desktop" || fail "desktop entry does not start kestrane4-editor with the file"
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not use the installed icon"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
     || fail "metainfo does not launch $app_id.desktop"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo does not give the MIT licence"
+
+# The licence, where Debian looks for it.
+copyright=$prefix/share/doc/kestrane4-editor/copyright
+cmp -s "$copyright" "$(dirname "$0")/../LICENSE" || fail "share/doc/kestrane4-editor/copyright is not the LICENSE"
 
 echo "install check passed: ${#expected[@]} files in $prefix"
