@@ -1,11 +1,33 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything and runs every test: the save
-# file layer, the window on Qt's offscreen platform, and the program driven
-# by keyboard in a real X server.
+# Sets up what is missing, builds everything and runs every test, on Linux
+# and for Windows. Both runs always happen; the script fails if either fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
-cmake -S . -B build -G Ninja
-cmake --build build
-ctest --test-dir build --output-on-failure
+
+# Linux, in build/: the save file layer, the window on Qt's offscreen
+# platform, the install, and the program driven by keyboard in a real X
+# server.
+test_linux() {
+    cmake -S . -B build -G Ninja &&
+    cmake --build build &&
+    ctest --test-dir build --output-on-failure
+}
+
+# Windows, cross-built with mingw-w64 in build/windows: the save file layer
+# (every case listed) and the Windows program driven by keyboard, under Wine.
+test_windows() {
+    cmake --preset windows &&
+    cmake --build --preset windows &&
+    ctest --preset windows
+}
+
+failed=()
+test_linux || failed+=(Linux)
+test_windows || failed+=(Windows)
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "Every test passed, on Linux and for Windows under Wine."
