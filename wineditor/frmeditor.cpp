@@ -8,6 +8,7 @@
 #include "wintext.h"
 
 #include <commdlg.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <uxtheme.h>
 
@@ -273,6 +274,7 @@ bool frmEditor::OnCreate()
 {
     m_dpi = windowDpi(m_window);
     createControls();
+    nameBoxes(false);
     layOut();
     RECT placed{};
     GetWindowRect(m_window, &placed);
@@ -284,6 +286,7 @@ bool frmEditor::OnCreate()
 
 void frmEditor::OnDestroy()
 {
+    nameBoxes(true);
     PostQuitMessage(0);
 }
 
@@ -460,6 +463,27 @@ void frmEditor::createControls()
     // A themed check box draws its caption in the theme's colour, which is
     // black; the classic one takes the white of WM_CTLCOLORSTATIC.
     SetWindowTheme(control("chkItem"), L"", L"");
+}
+
+// Screen readers name an edit box by the label before it, which leaves the
+// second health box without one: each box is given the name a user knows
+// its value by. Where the service is missing, the labels still name three.
+void frmEditor::nameBoxes(bool clear)
+{
+    IAccPropServices *services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void **>(&services))))
+        return;
+    for (const gamefile::FieldInfo &info : gamefile::kFieldMap) {
+        HWND box = textBox(info.field);
+        if (clear) {
+            services->ClearHwndProps(box, OBJID_CLIENT, CHILDID_SELF, &PROPID_ACC_NAME, 1);
+        } else {
+            services->SetHwndPropStr(box, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                     widen(ui::fieldName(info.field)).c_str());
+        }
+    }
+    services->Release();
 }
 
 void frmEditor::createMenus()

@@ -62,6 +62,7 @@ private:
     void mnuFileAbout_Click();
 
     void createControls();
+    void nameBoxes(bool clear);
     void createMenus();
     void layOut();
     void fitWindowToClient(int left, int top);

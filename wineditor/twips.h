@@ -4,6 +4,8 @@
 
 #include "formlayout.h"
 
+#include <string_view>
+
 namespace kestrane::wineditor {
 
 // The resolution at which a logical pixel is one physical pixel.
@@ -37,5 +39,19 @@ constexpr PixelRect toPixels(const ui::TwipRect &rect, int dpi)
 
 static_assert(twipsToPixels(ui::kClientWidth, kDefaultDpi) == 141);
 static_assert(twipsToPixels(ui::kClientHeight, kDefaultDpi) == 110);
+
+// The right edges of the right-hand health box, the other two boxes and the
+// check box stay in one line at every common scale.
+constexpr bool rightEdgesLineUp(int dpi)
+{
+    const auto right = [dpi](std::string_view name) {
+        const PixelRect rect = toPixels(ui::control(name).rect, dpi);
+        return rect.left + rect.width;
+    };
+    const int edge = right("txtHPR");
+    return right("txtItem") == edge && right("txtArmor") == edge && right("chkItem") == edge;
+}
+static_assert(rightEdgesLineUp(96) && rightEdgesLineUp(120) && rightEdgesLineUp(144)
+              && rightEdgesLineUp(168) && rightEdgesLineUp(192) && rightEdgesLineUp(288));
 
 }  // namespace kestrane::wineditor
