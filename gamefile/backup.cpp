@@ -36,8 +36,8 @@ using NativeChar = NativeString::value_type;
 // Windows does not allow in a name.
 constexpr std::size_t kTimeLength = 23;
 
-// A name's length at most, in bytes on POSIX and UTF-16 units on Windows,
-// and what a copy's name adds to the save's: " ", the time, "-" and a
+// A name's length at most, in bytes, and what a copy's name adds to the
+// save's: " ", the time, "-" and a
 // counter of up to four digits, " ", the tag and ".bak".
 constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kNameAddition = 1 + kTimeLength + 5 + 1 + 16 + 4;
@@ -111,24 +111,36 @@ NativeString folderTag(const std::filesystem::path &saveFile)
 }
 
 // The save's own name as the copies' names begin, cut short if need be
-// without splitting a character.
+// without splitting a character. The limit counts UTF-8 bytes, as Linux
+// file systems do (and Wine on them); that keeps it within Windows' limit
+// of UTF-16 units too.
 NativeString savePart(const std::filesystem::path &saveFile)
 {
     NativeString name = saveFile.filename().native();
     if (name.empty())
         name = native("save");
     constexpr std::size_t kLongest = kLongestName - kNameAddition;
+#ifdef _WIN32
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const wchar_t unit = name[i];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size();
+        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
+        if (bytes > kLongest) {
+            name.resize(i);
+            break;
+        }
+        if (pair)
+            ++i;
+    }
+#else
     if (name.size() > kLongest) {
         std::size_t cut = kLongest;
-#ifdef _WIN32
-        if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF)
-            --cut;  // a surrogate pair stays whole
-#else
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;  // so does a UTF-8 sequence
-#endif
+            --cut;  // a UTF-8 sequence stays whole
         name.resize(cut);
     }
+#endif
     return name;
 }
 

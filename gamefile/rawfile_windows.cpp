@@ -176,6 +176,8 @@ std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
 
     std::wstring slashed = name;
     std::replace(slashed.begin(), slashed.end(), L'/', L'\\');
+    if (slashed.starts_with(L"\\??\\"))
+        return FileError::NotRegularFile;  // the system's own object names
     std::wstring absolute;
     std::wstring base;
     if (slashed.starts_with(L"\\\\")) {
@@ -240,6 +242,11 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
         return lastError();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return FileError::NotRegularFile;
+    // CreateFileW refuses to write a read-only file, except to a process
+    // that may ignore the attribute (Wine run as root, say): it is the
+    // user's own wish, so it holds for the editor in any case.
+    if (mode == Mode::ReadWrite && (attributes & FILE_ATTRIBUTE_READONLY))
+        return {ERROR_ACCESS_DENIED, std::system_category()};
 
     // The game may hold its save open while the editor works on it.
     const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;

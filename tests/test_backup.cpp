@@ -72,12 +72,12 @@ TEST_F(BackupTest, NameHoldsTheSaveTheTimeAndTheFolder)
 TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
 {
     // 254 bytes in UTF-8: "é" is two bytes there, one unit in UTF-16.
-    std::string longName;
+    std::u8string longName;
     for (int i = 0; i < 125; ++i)
-        longName += "\xC3\xA9";
-    const auto save = dir / std::filesystem::u8path(longName + ".sav");
+        longName += u8"\u00E9";
+    const auto save = dir.path() / (longName + u8".sav");
     const auto name = backupName(save, kTime, 9999);
-    EXPECT_LE(name.native().size(), 255U);
+    EXPECT_LE(name.u8string().size(), 255U);
     EXPECT_NO_THROW((void)name.u8string()) << "a character was cut in two";
     EXPECT_TRUE(name.string().ends_with(".bak"));
     // And the save itself can be written, its copy made.

@@ -1,3 +1,295 @@
-// Windows' own file names and locks.
+// File names as users give them, and Windows' own locks and attributes:
+// each name reaches the very file it names, and a file another program
+// holds, or that may only be read, is refused with Windows' own reason.
+#include "messages.h"
+#include "process.h"
+#include "rawfile.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace kestrane::testing;
+using kestrane::gamefile::Failure;
+using kestrane::gamefile::Outcome;
+using kestrane::gamefile::Process;
+using kestrane::gamefile::Storage;
+
+constexpr std::size_t kSaveSize = 8192;
+
 #ifdef _WIN32
+// Files and folders made and read through "\\?\" names, so that the test's
+// own fixtures are not subject to the name rules under test.
+std::wstring verbatim(const std::filesystem::path &absolute) { return L"\\\\?\\" + absolute.native(); }
+
+void makeFolder(const std::filesystem::path &folder)
+{
+    ASSERT_TRUE(::CreateDirectoryW(verbatim(folder).c_str(), nullptr)) << ::GetLastError();
+}
+
+void writeFile(const std::filesystem::path &file, const Bytes &bytes)
+{
+    HANDLE handle = ::CreateFileW(verbatim(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << ::GetLastError();
+    DWORD written = 0;
+    const bool ok = ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                nullptr);
+    ::CloseHandle(handle);
+    ASSERT_TRUE(ok && written == bytes.size());
+}
+
+Bytes readFile(const std::filesystem::path &file)
+{
+    HANDLE handle = ::CreateFileW(verbatim(file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    Bytes bytes(1 << 16);
+    DWORD read = 0;
+    ::ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(handle);
+    bytes.resize(read);
+    return bytes;
+}
+
+void removeFile(const std::filesystem::path &file) { ::DeleteFileW(verbatim(file).c_str()); }
+void removeFolder(const std::filesystem::path &folder) { ::RemoveDirectoryW(verbatim(folder).c_str()); }
+#else
+void makeFolder(const std::filesystem::path &folder)
+{
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+}
+void writeFile(const std::filesystem::path &file, const Bytes &bytes) { writeBytes(file, bytes); }
+Bytes readFile(const std::filesystem::path &file) { return readBytes(file); }
+void removeFile(const std::filesystem::path &file) { std::filesystem::remove(file); }
+void removeFolder(const std::filesystem::path &folder) { std::filesystem::remove(folder); }
 #endif
+
+// Saves with the texts "1" to "4" give these bytes.
+Bytes saved(Bytes bytes)
+{
+    at(bytes, 7113) = 1;
+    at(bytes, 7114) = 2;
+    at(bytes, 7106) = 3;
+    at(bytes, 7117) = 4;
+    return bytes;
+}
+
+class FileNameTest : public ::testing::Test {
+protected:
+    FileNameTest() { form.texts = {"1", "2", "3", "4"}; }
+
+    TempDir dir;
+    TempDir data;
+    std::filesystem::path backups = PrivateDataFolder::backups(data.path());
+    FakeForm form;
+    Process process{form, Storage{.backupFolder = backups}};
+};
+
+// A name, and how the user hands it to the editor.
+struct Name {
+    const char *name;
+    std::vector<std::filesystem::path> folders;  // made first, in order, under the test's folder
+    std::filesystem::path file;                  // the save, under the test's folder
+    std::filesystem::path given;                 // as the editor gets it; empty: the absolute name
+    std::filesystem::path decoy;                 // a file the name must not reach; may be empty
+};
+
+void PrintTo(const Name &name, std::ostream *out) { *out << name.name; }
+
+class NamedFileTest : public FileNameTest, public ::testing::WithParamInterface<Name> {
+protected:
+    ~NamedFileTest() override
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(m_startFolder, ignored);
+    }
+
+    std::filesystem::path m_startFolder = std::filesystem::current_path();
+};
+
+TEST_P(NamedFileTest, LoadsAndSavesTheFileNamed)
+{
+    const Name &name = GetParam();
+    for (const auto &folder : name.folders)
+        makeFolder(dir.path() / folder);
+    const auto file = dir.path() / name.file;
+    const Bytes original = patternBytes(kSaveSize);
+    writeFile(file, original);
+    const Bytes decoyBytes = patternBytes(kSaveSize + 1);
+    if (!name.decoy.empty())
+        writeFile(dir.path() / name.decoy, decoyBytes);
+    std::filesystem::path given = file;
+    if (!name.given.empty()) {
+        std::filesystem::current_path(dir.path());
+        given = name.given;
+    }
+
+    ASSERT_EQ(process.LoadFile(given), Outcome::Done) << form.failures.at(0).reason;
+    EXPECT_EQ(form.texts[0], std::to_string(at(original, 7113)));
+    form.texts = {"1", "2", "3", "4"};
+    ASSERT_EQ(process.SaveFile(given), Outcome::Done) << form.failures.at(0).reason;
+
+    EXPECT_EQ(readFile(file), saved(original));
+    if (!name.decoy.empty()) {
+        EXPECT_EQ(readFile(dir.path() / name.decoy), decoyBytes) << "another file was written";
+    }
+    const auto copies = filesIn(backups);
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_EQ(readBytes(copies[0]), original);
+
+    // Long paths are beyond what the standard library removes.
+    removeFile(file);
+    for (auto folder = name.folders.rbegin(); folder != name.folders.rend(); ++folder)
+        removeFolder(dir.path() / *folder);
+}
+
+std::filesystem::path longFolder(int depth)
+{
+    std::filesystem::path folder;
+    for (int i = 0; i < depth; ++i)
+        folder /= std::string(50, static_cast<char>('a' + i));
+    return folder;
+}
+
+std::vector<std::filesystem::path> longFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    for (int depth = 1; depth <= 6; ++depth)
+        folders.push_back(longFolder(depth));
+    return folders;
+}
+
+const Name kNames[] = {
+    Name{"NonAsciiAndPunctuation", {},
+         std::filesystem::path(u8"Sauvegarde \u00E9 \u00FC \u65E5\u672C (1) [a]; b'c&.sav"), {}, {}},
+    Name{"LongPath", longFolders(), longFolder(6) / "slot 1.sav", {}, {}},
+    Name{"TrailingDot", {}, "slot.", {}, "slot"},
+    Name{"TrailingSpace", {}, "slot ", {}, "slot"},
+    Name{"Relative", std::vector<std::filesystem::path>{"sub"},
+         std::filesystem::path("sub") / "slot.sav", "sub/slot.sav", {}},
+    Name{"RelativeWithDotsAndTrailingDot", std::vector<std::filesystem::path>{"sub"}, "slot.",
+         "sub/../././slot.", "slot"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, NamedFileTest, ::testing::ValuesIn(kNames),
+    [](const ::testing::TestParamInfo<Name> &info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+using kestrane::gamefile::extendedPath;
+using kestrane::gamefile::FileError;
+
+// How names become the "\\?\" names that CreateFileW gets, by hand: "." and
+// ".." go, every other character stays.
+struct Extended {
+    const wchar_t *given;
+    const wchar_t *expected;  // after the current folder, for relative names
+    bool relative;            // expected follows the current folder's name
+    bool rooted;              // expected follows the current folder's drive
+};
+
+TEST(ExtendedPath, TakesOutDotsButKeepsEveryOtherCharacter)
+{
+    TempDir dir;
+    const auto start = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::wstring current(MAX_PATH * 4, L'\0');
+    current.resize(::GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
+
+    const Extended cases[] = {
+        {L"C:\\a\\b\\..\\c. ", L"\\\\?\\C:\\a\\c. ", false, false},
+        {L"C:/a/./b//c", L"\\\\?\\C:\\a\\b\\c", false, false},
+        {L"C:\\..\\a", L"\\\\?\\C:\\a", false, false},
+        {L"\\\\server\\share\\x\\..\\y", L"\\\\?\\UNC\\server\\share\\y", false, false},
+        {L"//server/share/../y.", L"\\\\?\\UNC\\server\\share\\y.", false, false},
+        {L"\\\\?\\C:\\x\\..\\y.", L"\\\\?\\C:\\x\\..\\y.", false, false},
+        {L"\\\\?\\UNC\\s\\sh\\f", L"\\\\?\\UNC\\s\\sh\\f", false, false},
+        {L"\\\\?\\unc\\s\\sh\\f", L"\\\\?\\unc\\s\\sh\\f", false, false},
+        {L"sub\\name. ", L"\\sub\\name. ", true, false},
+        {L"NUL", L"\\NUL", true, false},
+        {L"a\\..\\..\\b", L"\\..\\b", true, false},
+        {L"\\x\\y.", L"\\x\\y.", false, true},
+    };
+    for (const Extended &test : cases) {
+        std::wstring expected = test.expected;
+        if (test.relative) {
+            // "..": one level up from the current folder.
+            if (expected.starts_with(L"\\..\\"))
+                expected = L"\\\\?\\" + std::filesystem::path(current).parent_path().native()
+                    + expected.substr(3);
+            else
+                expected = L"\\\\?\\" + current + expected;
+        } else if (test.rooted) {
+            expected = L"\\\\?\\" + current.substr(0, 2) + expected;
+        }
+        std::wstring extended;
+        EXPECT_FALSE(extendedPath(test.given, extended)) << std::filesystem::path(test.given);
+        EXPECT_EQ(extended, expected) << std::filesystem::path(test.given);
+    }
+
+    for (const wchar_t *device : {L"\\\\.\\NUL", L"\\\\.\\pipe\\p", L"\\\\?\\GLOBALROOT\\Device\\Null",
+                                  L"\\\\?\\Volume{0}\\x", L"//./C:/x", L"\\??\\C:\\x", L"\\\\.",
+                                  L"\\\\?\\pipe\\p"}) {
+        std::wstring extended;
+        EXPECT_EQ(extendedPath(device, extended), FileError::NotRegularFile)
+            << std::filesystem::path(device);
+    }
+    std::filesystem::current_path(start);
+}
+
+// Another program holds the save open and shares it with no one: Windows
+// turns the editor away, in its own words, and nothing changes.
+TEST_F(FileNameTest, FileHeldWithoutSharingIsRefusedWithWindowsReason)
+{
+    const auto file = dir / "slot 1.sav";
+    const Bytes original = patternBytes(kSaveSize);
+    writeBytes(file, original);
+    HANDLE held = ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const Outcome loaded = process.LoadFile(file);
+    const Outcome saveOutcome = process.SaveFile(file);
+    ::CloseHandle(held);
+
+    EXPECT_EQ(loaded, Outcome::Failed);
+    EXPECT_EQ(saveOutcome, Outcome::Failed);
+    const std::string reason = std::system_category().message(ERROR_SHARING_VIOLATION);
+    ASSERT_EQ(form.failures.size(), 2U);
+    for (const Failure &failure : form.failures) {
+        EXPECT_EQ(failure.kind, Failure::Kind::FileUnusable);
+        EXPECT_EQ(failure.reason, reason);
+        const std::string message = kestrane::ui::failureMessage(failure);
+        EXPECT_EQ(message.find(".."), std::string::npos) << message;
+    }
+    EXPECT_NE(kestrane::ui::failureMessage(form.failures[1]).find("The file was not changed."),
+              std::string::npos);
+    EXPECT_EQ(readBytes(file), original);
+    EXPECT_TRUE(filesIn(backups).empty());
+}
+
+// The read-only attribute: the save can be viewed, not written.
+TEST_F(FileNameTest, ReadOnlyFileLoadsButDoesNotSave)
+{
+    const auto file = dir / "slot 1.sav";
+    const Bytes original = patternBytes(kSaveSize);
+    writeBytes(file, original);
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_EQ(process.LoadFile(file), Outcome::Done);
+    EXPECT_EQ(form.texts[0], std::to_string(at(original, 7113)));
+    EXPECT_EQ(process.SaveFile(file), Outcome::Failed);
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(form.failures[0].reason, std::system_category().message(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(readBytes(file), original);
+}
+#endif
+
+}  // namespace
