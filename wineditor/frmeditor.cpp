@@ -30,7 +30,8 @@ constexpr wchar_t kClassName[] = L"Kestrane4Editor";
 
 // A fixed-size window: no sizing border and no maximize box. Tab and
 // Shift+Tab move between its controls as in a dialog.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
 // Menu commands have identifiers of their own, apart from the controls'
@@ -200,8 +201,11 @@ HWND frmEditor::create(HINSTANCE instance, int showCommand)
     HWND window = CreateWindowExW(kExStyle, kClassName, caption().c_str(), kStyle,
                                   CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, m_menu,
                                   instance, this);
-    if (!window)
+    if (!window) {
+        DestroyMenu(m_menu);
+        m_menu = nullptr;
         return nullptr;
+    }
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     return window;
@@ -311,20 +315,22 @@ void frmEditor::OnSetFocus()
 
 void frmEditor::OnCommand(int id)
 {
-    switch (id - kFirstCommandId) {
-    case static_cast<int>(ui::Command::Open):
+    switch (static_cast<ui::Command>(id - kFirstCommandId)) {
+    case ui::Command::Open:
         mnuFileOpen_Click();
         break;
-    case static_cast<int>(ui::Command::Save):
+    case ui::Command::Save:
         mnuFileSave_Click();
         break;
-    case static_cast<int>(ui::Command::Exit):
+    case ui::Command::Exit:
         mnuFileExit_Click();
         break;
-    case static_cast<int>(ui::Command::About):
+    case ui::Command::About:
         mnuFileAbout_Click();
         break;
-    default:  // Help is there to be seen and does nothing; Enter and Esc neither
+    case ui::Command::Help:  // there to be seen; does nothing
+    case ui::Command::None:
+    default:                 // Enter and Esc, which do nothing here either
         break;
     }
 }
