@@ -1,8 +1,9 @@
 // Loads and saves fuzzed files with fuzzed box texts and checks that a save
 // never corrupts a file: no byte outside the editor's eleven positions ever
 // changes, the length never changes, a file too short to be a save is never
-// written, a failed save changes nothing, and loading what was saved shows
-// the values that were saved.
+// written, a failed save changes nothing and makes no copy, a good save
+// leaves exactly one copy of the file as it was, and loading what was saved
+// shows the values that were saved.
 #include "editorform.h"
 #include "fieldmap.h"
 #include "process.h"
@@ -70,36 +71,53 @@ struct FuzzForm final : gf::EditorForm {
     }
 };
 
-// A file of its own per process, on a memory file system when there is one,
-// so that the flush after each save costs nothing. Removed at exit.
-class ScratchFile {
+// A file and a backup folder of their own per process, on a memory file
+// system when there is one, so that the flushes of each save cost nothing.
+// Removed at exit; the user's own backup folder is never touched.
+class Scratch {
 public:
-    ScratchFile()
+    Scratch()
     {
         std::filesystem::path folder = "/dev/shm";
         std::error_code error;
         if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0)
             folder = std::filesystem::temp_directory_path();
-        m_name = (folder / ("kestrane-fuzz-" + std::to_string(::getpid()) + ".sav")).string();
+        const std::string base = "kestrane-fuzz-" + std::to_string(::getpid());
+        m_file = (folder / (base + ".sav")).string();
+        m_backups = folder / (base + "-backups");
     }
-    ~ScratchFile()
+    ~Scratch()
     {
         std::error_code error;
-        std::filesystem::remove(m_name, error);
+        std::filesystem::remove(m_file, error);
+        std::filesystem::remove_all(m_backups, error);
     }
-    ScratchFile(const ScratchFile &) = delete;
-    ScratchFile &operator=(const ScratchFile &) = delete;
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
 
-    const std::string &name() const { return m_name; }
+    const std::string &file() const { return m_file; }
+    const std::filesystem::path &backups() const { return m_backups; }
 
 private:
-    std::string m_name;
+    std::string m_file;
+    std::filesystem::path m_backups;
 };
 
-const std::string &scratchFile()
+const Scratch &scratch()
 {
-    static const ScratchFile file;
-    return file.name();
+    static const Scratch files;
+    return files;
+}
+
+// The copies in the backup folder.
+std::vector<std::filesystem::path> backupCopies()
+{
+    std::vector<std::filesystem::path> copies;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(scratch().backups(), error), end;
+         !error && entry != end; entry.increment(error))
+        copies.push_back(entry->path());
+    return copies;
 }
 
 void writeFile(const std::string &name, const Bytes &bytes)
@@ -172,13 +190,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (auto &text : typed)
         text = input.ConsumeRandomLengthString(24);
 
-    const std::string &name = scratchFile();
+    const std::string &name = scratch().file();
     writeFile(name, original);
+    for (const auto &copy : backupCopies())
+        std::filesystem::remove(copy);
     const bool longEnough = length >= gf::kMinimumFileSize;
 
     FuzzForm form;
     form.texts = {"a", "b", "c", "d"};
-    gf::Process process(form);
+    gf::Process process(form, gf::Storage{.backupFolder = scratch().backups()});
 
     // Load: the four bytes as text, or a refusal that leaves the boxes alone.
     const gf::Outcome loaded = process.LoadFile(name);
@@ -216,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!allValid || !longEnough) {
         check(saved == gf::Outcome::Failed && form.failures.size() == 1, "a bad save did not fail once");
         check(after == original, "a failed save changed the file");
+        check(backupCopies().empty(), "a refused save made a backup copy");
         const auto kind = form.failures[0].kind;
         check(allValid ? kind == gf::Failure::Kind::TooShort
                        : kind == gf::Failure::Kind::ValueOutOfRange,
@@ -224,6 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     check(saved == gf::Outcome::Done && form.failures.empty(), "a good save did not complete");
+    const auto copies = backupCopies();
+    check(copies.size() == 1 && readFile(copies[0].string()) == original,
+          "a good save left no copy of the file as it was");
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (!writable(i))
             check(after[i] == original[i], "a save changed a byte outside the editor's positions");
