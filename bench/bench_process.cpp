@@ -1,7 +1,9 @@
 // Times a load followed by a save on an 8 KiB save file and on a 4 GiB
 // sparse one, and counts the bytes a load and a save read and write. The
 // editor only ever touches the bytes it edits, so neither the time nor the
-// bytes should grow with the size of the file.
+// bytes should grow with the size of the file. (A save of the small file
+// also copies it whole into the backup folder first, one of the bench's own;
+// the big one is too large to be copied.)
 //
 // The last line printed is "size ratio R": the median time on the big file
 // over the median time on the small one. The program fails when R is above
@@ -74,6 +76,7 @@ public:
     TempFolder &operator=(const TempFolder &) = delete;
 
     std::string file(const std::string &name) const { return (m_path / name).string(); }
+    std::filesystem::path path() const { return m_path; }
 
 private:
     std::filesystem::path m_path;
@@ -96,10 +99,11 @@ void makeSaveFile(const std::string &name, std::uint64_t size)
         throw std::runtime_error("cannot write " + name);
 }
 
-void loadAndSave(benchmark::State &state, const std::string &fileName)
+void loadAndSave(benchmark::State &state, const std::string &fileName,
+                 const std::filesystem::path &backups)
 {
     BenchForm form;
-    gf::Process process(form);
+    gf::Process process(form, gf::Storage{.backupFolder = backups});
     for (auto _ : state) {
         const bool done = process.LoadFile(fileName) == gf::Outcome::Done
             && process.SaveFile(fileName) == gf::Outcome::Done;
@@ -179,8 +183,9 @@ int main(int argc, char **argv)
                 static_cast<unsigned long long>(kBigSize),
                 static_cast<unsigned long long>(info.st_blocks) / 2);
 
+    const std::filesystem::path backups = folder.path() / "backups";
     BenchForm form;
-    gf::Process process(form);
+    gf::Process process(form, gf::Storage{.backupFolder = backups});
     constexpr int kCalls = 1000;
     const IoCount load = perCall([&] { process.LoadFile(big); }, kCalls);
     const IoCount save = perCall([&] { process.SaveFile(big); }, 100);
@@ -188,8 +193,8 @@ int main(int argc, char **argv)
     std::printf("bytes read per save: %.1f, written: %.1f\n", save.read, save.written);
     std::fflush(stdout);
 
-    benchmark::RegisterBenchmark("load_save_8KiB", loadAndSave, small);
-    benchmark::RegisterBenchmark("load_save_4GiB_sparse", loadAndSave, big);
+    benchmark::RegisterBenchmark("load_save_8KiB", loadAndSave, small, backups);
+    benchmark::RegisterBenchmark("load_save_4GiB_sparse", loadAndSave, big, backups);
 
     // Repetitions of the two alternate in random order, so that a slow spell
     // of the disk falls on both alike.

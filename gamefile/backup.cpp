@@ -194,12 +194,15 @@ std::filesystem::path defaultBackupFolder()
 }
 
 std::filesystem::path backupName(const std::filesystem::path &saveFile,
-                                 std::chrono::system_clock::time_point time, unsigned counter)
+                                 std::chrono::system_clock::time_point when, unsigned counter)
 {
-    NativeString name = savePart(saveFile) + native(" " + timestamp(time));
+    std::string time = timestamp(when);
     if (counter > 0)
-        name += native("-" + std::to_string(counter));
-    name += native(" ") + folderTag(saveFile) + native(".bak");
+        time.append("-").append(std::to_string(counter));
+    NativeString name = savePart(saveFile);
+    name.push_back(' ');
+    name.append(native(time)).push_back(' ');
+    name.append(folderTag(saveFile)).append(native(".bak"));
     return name;
 }
 
