@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the editor and starts it.
+# Sets up what is missing, builds the editor and starts it, with the save
+# named on the command line, if any, opened.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,4 +13,4 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
     echo "Start it from a desktop session, or over ssh -X." >&2
     exit 1
 fi
-exec build/editor/kestrane4-editor
+exec build/editor/kestrane4-editor "$@"
