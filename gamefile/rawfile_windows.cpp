@@ -67,6 +67,9 @@ std::error_code splitRoot(std::wstring_view name, std::wstring &root, std::wstri
              || name == L"\\\\?")
         return FileError::NotRegularFile;
 
+    // "X:" alone names the volume itself, not a file on it.
+    if (hasDrive(body) && body.size() == 2 && verbatim)
+        return FileError::NotRegularFile;
     if (hasDrive(body) && (body.size() == 2 || body[2] == L'\\')) {
         root = std::wstring(kVerbatim) + std::wstring(body.substr(0, 2));
         rest = body.substr(2);

@@ -302,7 +302,20 @@ TEST_F(DataFolderTest, CopiesGoToTheDataFolderTheSystemNames)
     EXPECT_EQ(readBytes(copies()[0]), original);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Without an absolute LOCALAPPDATA, the copies go to the folder Windows
+// knows as the local application data folder.
+TEST_F(DataFolderTest, WithoutLocalAppDataTheKnownFolderIsUsed)
+{
+    for (const wchar_t *value : {static_cast<const wchar_t *>(nullptr), L"relative\\data"}) {
+        ::SetEnvironmentVariableW(L"LOCALAPPDATA", value);
+        const auto folder = defaultBackupFolder();
+        EXPECT_TRUE(folder.is_absolute()) << folder;
+        EXPECT_TRUE(folder.native().ends_with(L"\\kestrane4-editor\\backups")) << folder;
+        EXPECT_NE(folder, backups);
+    }
+}
+#else
 // XDG_DATA_HOME counts only when it is an absolute path; otherwise the
 // copies go under the home folder.
 class HomeFolderTest : public DataFolderTest {

@@ -233,7 +233,7 @@ TEST(ExtendedPath, TakesOutDotsButKeepsEveryOtherCharacter)
 
     for (const wchar_t *device : {L"\\\\.\\NUL", L"\\\\.\\pipe\\p", L"\\\\?\\GLOBALROOT\\Device\\Null",
                                   L"\\\\?\\Volume{0}\\x", L"//./C:/x", L"\\??\\C:\\x", L"\\\\.",
-                                  L"\\\\?\\pipe\\p"}) {
+                                  L"\\\\?\\pipe\\p", L"\\\\?\\C:", L"//?/C:"}) {
         std::wstring extended;
         EXPECT_EQ(extendedPath(device, extended), FileError::NotRegularFile)
             << std::filesystem::path(device);
