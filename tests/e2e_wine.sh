@@ -51,8 +51,10 @@ within_10s() {
 }
 
 # The prefix is made before there is a display, so that setting it up opens
-# no window; its processes end before the program starts with a display.
+# no window; its processes are ended (-k, quicker than waiting for them) so
+# that the program starts afresh with the display.
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "no Wine prefix: $(cat "$work/wineboot.log")"
+"$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 
 # A private X server on a free display number, which it reports itself. No

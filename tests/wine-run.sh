@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine in a prefix of its own, made for this run
-# and deleted after it, and returns the program's exit status. The new prefix
-# asks nothing (no Mono or Gecko installers) and Wine's debug output is off.
-# Ends what it started: the prefix's wineserver, and with it every Windows
-# process of the run.
+# Runs a Windows console program (a test) under Wine in a prefix of its own,
+# made for this run and deleted after it, and returns the program's exit
+# status. The new prefix asks nothing (no Mono or Gecko installers), Wine's
+# debug output is off, and no display is used, so nothing opens on the
+# desktop of whoever runs the tests. Ends what it started: the prefix's
+# wineserver, and with it every Windows process of the run.
 #
 # usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]
 #
@@ -16,6 +17,7 @@ wineserver=${WINESERVER:-$(dirname "$wine")/wineserver}
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrane4-wine.XXXXXX")
 export WINEPREFIX WINEDLLOVERRIDES=mscoree,mshtml= WINEDEBUG=-all
+unset DISPLAY WAYLAND_DISPLAY
 
 cleanup() {
     # -k ends the prefix's processes and its server; -w waits for the server
