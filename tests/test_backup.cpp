@@ -226,7 +226,7 @@ TEST_F(BackupTest, LargeFilesAreSavedWithoutACopy)
     ASSERT_EQ(process.SaveFile(save), Outcome::Done);
     EXPECT_TRUE(copies().empty());
     EXPECT_EQ(std::filesystem::file_size(save), kBackupSizeLimit + 1);
-    EXPECT_EQ(at(readBytes(save), 7117), 4);
+    EXPECT_EQ(at(readHead(save, kSaveSize), 7117), 4);
 }
 
 // When no copy can be made, the save does not start: the user is told which

@@ -40,7 +40,8 @@ protected:
         const auto save = dir / "slot 1.sav";
         writeBytes(save, patternBytes(kSaveSize));
         std::filesystem::resize_file(save, size);
-        const Bytes original = readBytes(save);
+        // A large file is a hole after its first bytes, which no save touches.
+        const Bytes original = readHead(save, kSaveSize);
         const bool copied = size <= kBackupSizeLimit;
         FaultPlan plan = GetParam().plan;
         FakeForm form;
@@ -56,8 +57,8 @@ protected:
         EXPECT_EQ(failure.reason, plan.error.message()) << "not the first failure's reason";
         EXPECT_GE(plan.writes, 2) << "the bytes that were there were not put back";
 
-        const Bytes after = readBytes(save);
-        EXPECT_EQ(after.size(), original.size());
+        const Bytes after = readHead(save, kSaveSize);
+        EXPECT_EQ(std::filesystem::file_size(save), size);
         EXPECT_EQ(after == original, GetParam().unchanged);
         const std::string message = failureMessage(failure);
         const bool saysUnchanged = message.find("not changed") != std::string::npos;
@@ -73,6 +74,7 @@ protected:
             ASSERT_EQ(copies.size(), 1U);
             EXPECT_EQ(failure.backupPath, copies[0]);
             EXPECT_EQ(readBytes(copies[0]), original) << "the copy to restore from is not the file";
+            EXPECT_EQ(std::filesystem::file_size(copies[0]), size);
             EXPECT_NE(message.find(kestrane::ui::displayName(copies[0])), std::string::npos)
                 << message;
         } else {

@@ -388,7 +388,7 @@ TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
     const auto large = makeSave(patternBytes(kSaveSize), "large.dat");
     std::filesystem::resize_file(large, kestrane::gamefile::kBackupSizeLimit + 1);
     const Bytes smallBefore = readBytes(small);
-    const Bytes largeBefore = readBytes(large);
+    const Bytes largeBefore = readHead(large, kSaveSize);  // the rest is a hole
     setTexts("1", "2", "3", "4");
 
     rlimit saved{};
@@ -411,7 +411,7 @@ TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
     EXPECT_EQ(form.failures[1].kind, Failure::Kind::FileUnusable);
     EXPECT_FALSE(form.failures[1].reason.empty());
     EXPECT_EQ(readBytes(small), smallBefore);
-    EXPECT_EQ(readBytes(large), largeBefore);
+    EXPECT_EQ(readHead(large, kSaveSize), largeBefore);
     EXPECT_EQ(form.busyDepth, 0);
 }
 #endif

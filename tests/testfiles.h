@@ -63,6 +63,17 @@ inline Bytes readBytes(const std::filesystem::path &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The first `count` bytes of a file, or all of a shorter one: enough of a
+// large file to see every byte a save may touch.
+inline Bytes readHead(const std::filesystem::path &path, std::size_t count)
+{
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes(count);
+    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 // 1-based position, as the save file's map gives it.
 inline std::uint8_t &at(Bytes &bytes, std::uint32_t position) { return bytes[position - 1]; }
 inline std::uint8_t at(const Bytes &bytes, std::uint32_t position) { return bytes[position - 1]; }
