@@ -287,8 +287,9 @@ void pruneBackups(const std::filesystem::path &folder, const std::filesystem::pa
             continue;
         copies.push_back({NativeString(middle.substr(0, kTimeLength)), counter, file});
     }
-    // The copy just made is one of those kept.
-    if (copies.size() < kBackupsKept)
+    // Only a whole listing shows which copies are the newest. The copy just
+    // made is one of those kept.
+    if (error || copies.size() < kBackupsKept)
         return;
     std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
         return std::tie(a.time, a.counter) > std::tie(b.time, b.counter);
