@@ -215,10 +215,20 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     copy.clear();
     if (folder.empty())
         return FileError::NoBackupFolder;
+    // A new folder is a name in its parent, which must last as well: each
+    // folder made here is flushed into the one that holds it.
     std::error_code error;
+    std::filesystem::path existing = folder;
+    while (!std::filesystem::exists(existing, error) && existing.has_relative_path())
+        existing = existing.parent_path();
     std::filesystem::create_directories(folder, error);
     if (error)
         return error;
+    for (auto made = folder; made != existing && made.has_relative_path();
+         made = made.parent_path()) {
+        if ((error = syncFolder(made.parent_path())))
+            return error;
+    }
 
     // A new name of its own: an existing copy is never written over.
     std::unique_ptr<OpenFile> file;
