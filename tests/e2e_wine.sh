@@ -18,6 +18,9 @@ xvfb_pid=
 program_pid=
 
 export WINEPREFIX=$work/prefix WINEDLLOVERRIDES=mscoree,mshtml= WINEDEBUG=-all
+# Wine's dialogs in English whatever the session's language: the file dialog
+# is found by its title.
+export LC_ALL=C.UTF-8 LANGUAGE=
 unset DISPLAY WAYLAND_DISPLAY
 
 cleanup() {
