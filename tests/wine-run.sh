@@ -39,6 +39,7 @@ if ! "$wine" wineboot --init >"$WINEPREFIX.log" 2>&1; then
     exit 125
 fi
 rm -f "$WINEPREFIX.log"
+echo "wine-run.sh: new Wine prefix made in ${SECONDS} s"
 
 status=0
 "$wine" "$@" || status=$?
