@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                      }),
                 "Cannot write file " + kShown + ":\nNo backup copy of it could be made in the "
                 "folder " + kFolderShown + ":\nNo space left on device.\n\nThe file was not changed."},
+    MessageCase{"BackupWithoutAFolder",
+                with(failure(Failure::Kind::BackupFailed, Operation::Save),
+                     [](Failure &f) { f.reason = "There is no home folder to keep backup copies in"; }),
+                "Cannot write file " + kShown + ":\nNo backup copy of it could be made:\nThere is "
+                "no home folder to keep backup copies in.\n\nThe file was not changed."},
     MessageCase{"PartlyWritten",
                 with(failure(Failure::Kind::PartlyWritten, Operation::Save),
                      [](Failure &f) {

@@ -128,6 +128,8 @@ std::string problem(const Failure &failure)
             + " takes a whole number from 0 to 255, and \u201c" + failure.text
             + "\u201d is not one.";
     case Failure::Kind::BackupFailed:
+        if (failure.backupPath.empty())  // no folder to make it in
+            return "No backup copy of it could be made:\n" + sentence(failure.reason);
         return "No backup copy of it could be made in the folder "
             + displayName(failure.backupPath) + ":\n" + sentence(failure.reason);
     }
