@@ -2,15 +2,18 @@
 # Drives the Windows program under Wine in a real X server, by keyboard as a
 # person would: Ctrl+O, the save's path typed into Wine's open dialog as a
 # Z: drive name, Enter, a new value in the left health box, Ctrl+S; then
-# checks the bytes on disk. A value out of range must bring up the warning
-# and write nothing, and File > Exit must end the program.
+# checks the bytes on disk. A value out of range must bring up the warning,
+# which names the file and the value and says the file was not changed, and
+# write nothing; File > Exit must end the program. What the windows show is
+# read with window_text.exe, a small Windows program run next to the editor.
 #
 # Wine runs in a prefix of its own, made for this test and deleted after it.
 #
-# usage: e2e_wine.sh path/to/kestrane4-editor.exe
+# usage: e2e_wine.sh path/to/kestrane4-editor.exe path/to/window_text.exe
 set -euo pipefail
 
 program=$(realpath "$1")
+window_text=$(realpath "$2")
 wine=${WINE:-/usr/lib/wine/wine64}
 wineserver=${WINESERVER:-$(dirname "$wine")/wineserver}
 work=$(mktemp -d)
@@ -78,10 +81,16 @@ poke "$save" 7117 68   # armor hits left
 cp "$save" "$work/original"
 windows_name="Z:${save//\//\\}"
 
+# The editor's window and its warnings carry this caption. What they read
+# (window_text.exe, run next to the editor), and the four boxes' texts on one
+# line.
+caption='^S\. Kestrane 4$'
+read_windows() { "$wine" "$window_text" "S. Kestrane 4"; }
+boxes() { read_windows | sed -n 's/^  Edit: //p' | paste -sd ' '; }
+
 "$wine" "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-caption='^S\. Kestrane 4$'
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "$caption" | head -n 1) ||
     fail "the editor window did not appear: $(cat "$work/program.log")"
 xdotool windowfocus --sync "$window"
@@ -97,6 +106,10 @@ xdotool type --delay 10 "$windows_name"
 xdotool key Return
 dialog_gone() { ! xdotool search --name '^Open$' >/dev/null 2>&1; }
 within_10s dialog_gone || fail "the file dialog did not close on Enter"
+
+# The four boxes show the save's four bytes.
+loaded() { [[ $(boxes) == "17 34 51 68" ]]; }
+within_10s loaded || fail "after the load the boxes show '$(boxes)', not '17 34 51 68'"
 
 # The focus is back in the left health box, where it was before the dialog.
 xdotool windowfocus --sync "$window"
@@ -122,12 +135,18 @@ xdotool key --delay 50 End BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 50 "300"
 xdotool key ctrl+s
 
-# The warning carries the window's caption; it is the caption's second window.
+# The warning is the caption's second window.
 warning_shown() {
     warning=$(xdotool search --onlyvisible --name "$caption" 2>/dev/null | grep -vx "$window" | head -n 1)
     [[ -n $warning ]]
 }
 within_10s warning_shown || fail "a value of 300 brought up no warning"
+screen=$(read_windows)
+message=$(sed -n '/^window #32770$/,/^window /p' <<<"$screen")
+for part in "$windows_name" "300" "not changed"; do
+    grep -qiF -- "$part" <<<"$message" || fail "the warning does not say '$part'; the screen reads:
+$screen"
+done
 cmp -s "$save" "$expected" || fail "a value of 300 changed the file on disk"
 
 xdotool windowfocus --sync "$warning"
