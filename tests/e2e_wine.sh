@@ -4,7 +4,8 @@
 # Z: drive name, Enter, a new value in the left health box, Ctrl+S; then
 # checks the bytes on disk. A value out of range must bring up the warning,
 # which names the file and the value and says the file was not changed, and
-# write nothing; File > Exit must end the program. What the windows show is
+# write nothing; a value typed over it then saves. File > Exit must end the
+# program. What the windows show is
 # read with window_text.exe, a small Windows program run next to the editor.
 #
 # Wine runs in a prefix of its own, made for this test and deleted after it.
@@ -155,6 +156,15 @@ warning_gone() { ! xdotool search --name "$caption" 2>/dev/null | grep -qvx "$wi
 within_10s warning_gone || fail "the warning did not close on Enter"
 sleep 0.5
 cmp -s "$save" "$expected" || fail "the file changed after the warning"
+
+# The warning left the right health box focused with its text selected, so
+# what is typed next replaces it; that value saves.
+xdotool windowfocus --sync "$window"
+xdotool type --delay 50 "12"
+xdotool key ctrl+s
+poke "$expected" 7114 12
+within_10s cmp -s "$save" "$expected" ||
+    fail "typing 12 after the warning and saving did not write 12 for the right health (boxes show '$(boxes)')"
 
 # --- File > Exit by its access keys ends the program at once -----------------
 xdotool windowfocus --sync "$window"
