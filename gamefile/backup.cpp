@@ -1,5 +1,7 @@
 #include "backup.h"
 
+#include "folders.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +87,8 @@ NativeString absoluteFolder(const std::filesystem::path &saveFile)
         return std::filesystem::path(extended).parent_path().native();
     return saveFile.parent_path().native();
 #else
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(saveFile, error);
-    if (error)
+    std::filesystem::path absolute;
+    if (absoluteName(saveFile, absolute))
         absolute = saveFile;
     return absolute.lexically_normal().parent_path().native();
 #endif
@@ -190,7 +191,9 @@ std::filesystem::path defaultBackupFolder()
 #endif
     if (base.empty())
         return {};
-    return base / "kestrane4-editor" / "backups";
+    // Wide names on Windows, converted by hand: a conversion by the
+    // standard library would bring its whole locale support into the program.
+    return base / native("kestrane4-editor") / native("backups");
 }
 
 std::filesystem::path backupName(const std::filesystem::path &saveFile,
@@ -215,20 +218,11 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     copy.clear();
     if (folder.empty())
         return FileError::NoBackupFolder;
-    // A new folder is a name in its parent, which must last as well: each
-    // folder made here is flushed into the one that holds it.
-    std::error_code error;
-    std::filesystem::path existing = folder;
-    while (!std::filesystem::exists(existing, error) && existing.has_relative_path())
-        existing = existing.parent_path();
-    std::filesystem::create_directories(folder, error);
+    // A new folder is a name in its parent, which must last as well:
+    // makeFolders flushes each folder it makes into the one that holds it.
+    std::error_code error = makeFolders(folder);
     if (error)
         return error;
-    for (auto made = folder; made != existing && made.has_relative_path();
-         made = made.parent_path()) {
-        if ((error = syncFolder(made.parent_path())))
-            return error;
-    }
 
     // A new name of its own: an existing copy is never written over.
     std::unique_ptr<OpenFile> file;
@@ -250,8 +244,7 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     if (!error)
         error = syncFolder(folder);
     if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(name, ignored);
+        removeFile(name);
         return error;
     }
     copy = std::move(name);
@@ -269,14 +262,15 @@ void pruneBackups(const std::filesystem::path &folder, const std::filesystem::pa
         unsigned long counter;
         std::filesystem::path file;
     };
+    // Only a whole listing shows which copies are the newest.
+    std::vector<std::filesystem::path> files;
+    if (listFiles(folder, files))
+        return;
     std::vector<Copy> copies;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::filesystem::path &file = entry->path();
-        const NativeString name = file.filename().native();
+    for (const std::filesystem::path &file : files) {
+        const NativeString &name = file.native();
         if (name.size() < prefix.size() + kTimeLength + suffix.size() || !name.starts_with(prefix)
-            || !name.ends_with(suffix) || file.filename() == keep.filename())
+            || !name.ends_with(suffix) || file == keep.filename())
             continue;
         const std::basic_string_view<NativeChar> middle(
             name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
@@ -292,22 +286,16 @@ void pruneBackups(const std::filesystem::path &folder, const std::filesystem::pa
             for (const NativeChar digit : digits)
                 counter = counter * 10 + static_cast<unsigned long>(digit - '0');
         }
-        std::error_code typeError;
-        if (!entry->is_regular_file(typeError))
-            continue;
-        copies.push_back({NativeString(middle.substr(0, kTimeLength)), counter, file});
+        copies.push_back({NativeString(middle.substr(0, kTimeLength)), counter, folder / file});
     }
-    // Only a whole listing shows which copies are the newest. The copy just
-    // made is one of those kept.
-    if (error || copies.size() < kBackupsKept)
+    // The copy just made is one of those kept.
+    if (copies.size() < kBackupsKept)
         return;
     std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
         return std::tie(a.time, a.counter) > std::tie(b.time, b.counter);
     });
-    for (std::size_t i = kBackupsKept - 1; i < copies.size(); ++i) {
-        std::error_code ignored;
-        std::filesystem::remove(copies[i].file, ignored);
-    }
+    for (std::size_t i = kBackupsKept - 1; i < copies.size(); ++i)
+        removeFile(copies[i].file);
 }
 
 }  // namespace kestrane::gamefile

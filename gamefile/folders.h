@@ -1,0 +1,37 @@
+// The few folder operations the backup copies need, over the operating
+// system's own calls, as rawfile.h does for files. On Windows every name
+// goes to the system as its "\\?\" name (see extendedPath), so long names
+// and names ending in dots or spaces are taken as they are.
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace kestrane::gamefile {
+
+// Makes `folder` and whichever of its parents are missing; a folder that is
+// there already is fine. Each folder made is flushed into the one that
+// holds it (syncFolder), so that it is still there after a crash. A name
+// taken by something other than a folder fails with
+// std::errc::not_a_directory.
+std::error_code makeFolders(const std::filesystem::path &folder);
+
+// The names (without the folder) of the regular files in `folder`. A link
+// counts as what it leads to; on Windows, as the kind of link it was made
+// as (a file link or a folder link). Any failure, even after a part of the
+// folder was read, is returned, and `names` is then not all there is.
+std::error_code listFiles(const std::filesystem::path &folder,
+                          std::vector<std::filesystem::path> &names);
+
+// Deletes the file; never a folder.
+std::error_code removeFile(const std::filesystem::path &file);
+
+#ifndef _WIN32
+// `name` after the current folder, unless it is absolute already; an empty
+// name is refused. Nothing else is changed: "." and ".." stay, links are not
+// followed. (On Windows, extendedPath makes names absolute.)
+std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute);
+#endif
+
+}  // namespace kestrane::gamefile

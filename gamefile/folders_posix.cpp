@@ -1,0 +1,127 @@
+#include "folders.h"
+
+#include "rawfile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrane::gamefile {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// The system's calls end a name at its first NUL, and would reach another
+// file than the one named.
+bool hasNul(const std::filesystem::path &name)
+{
+    return name.native().find('\0') != std::string::npos;
+}
+
+// Makes the one folder `name`; `made` tells whether it is new or was there
+// already.
+std::error_code makeFolder(const std::filesystem::path &name, bool &made)
+{
+    made = ::mkdir(name.c_str(), 0777) == 0;
+    if (made)
+        return {};
+    if (errno != EEXIST)
+        return lastError();
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return lastError();
+    if (!S_ISDIR(info.st_mode))
+        return std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
+struct FolderCloser {
+    void operator()(DIR *folder) const { ::closedir(folder); }
+};
+
+}  // namespace
+
+std::error_code makeFolders(const std::filesystem::path &folder)
+{
+    if (hasNul(folder))
+        return FileError::NulInName;
+    std::filesystem::path name = folder;
+    while (name.has_relative_path() && !name.has_filename())
+        name = name.parent_path();  // "a/b/" is the folder "a/b"
+    if (name.empty())
+        return std::make_error_code(std::errc::invalid_argument);
+
+    bool made = false;
+    std::error_code error = makeFolder(name, made);
+    const std::filesystem::path parent = name.parent_path();
+    if (error == std::errc::no_such_file_or_directory && !parent.empty() && parent != name) {
+        // A parent is missing: that one first, then this one.
+        if ((error = makeFolders(parent)))
+            return error;
+        error = makeFolder(name, made);
+    }
+    if (error || !made)
+        return error;
+    return syncFolder(parent.empty() ? std::filesystem::path(".") : parent);
+}
+
+std::error_code listFiles(const std::filesystem::path &folder,
+                          std::vector<std::filesystem::path> &names)
+{
+    names.clear();
+    if (hasNul(folder))
+        return FileError::NulInName;
+    const std::unique_ptr<DIR, FolderCloser> listing(::opendir(folder.c_str()));
+    if (!listing)
+        return lastError();
+    for (;;) {
+        errno = 0;
+        const dirent *const entry = ::readdir(listing.get());
+        if (!entry)
+            return errno != 0 ? lastError() : std::error_code();
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            regular = ::fstatat(::dirfd(listing.get()), entry->d_name, &info, 0) == 0
+                && S_ISREG(info.st_mode);
+        }
+        if (regular)
+            names.emplace_back(name);
+    }
+}
+
+std::error_code removeFile(const std::filesystem::path &file)
+{
+    if (hasNul(file))
+        return FileError::NulInName;
+    if (::unlink(file.c_str()) != 0)
+        return lastError();
+    return {};
+}
+
+std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute)
+{
+    if (name.empty())
+        return std::make_error_code(std::errc::invalid_argument);
+    if (name.is_absolute()) {
+        absolute = name;
+        return {};
+    }
+    // getcwd allocates a buffer of the size needed when given none.
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    if (!current)
+        return lastError();
+    absolute = std::filesystem::path(current.get()) / name;
+    return {};
+}
+
+}  // namespace kestrane::gamefile

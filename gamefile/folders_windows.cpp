@@ -1,0 +1,110 @@
+#include "folders.h"
+
+#include "rawfile.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // the C++ runtime may have set it already
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace kestrane::gamefile {
+
+namespace {
+
+std::error_code lastError()
+{
+    return {static_cast<int>(::GetLastError()), std::system_category()};
+}
+
+// Makes the one folder `extended` names; `made` tells whether it is new or
+// was there already.
+std::error_code makeFolder(const std::wstring &extended, bool &made)
+{
+    made = ::CreateDirectoryW(extended.c_str(), nullptr) != 0;
+    if (made)
+        return {};
+    if (::GetLastError() != ERROR_ALREADY_EXISTS)
+        return lastError();
+    const DWORD attributes = ::GetFileAttributesW(extended.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return lastError();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
+}  // namespace
+
+std::error_code makeFolders(const std::filesystem::path &folder)
+{
+    std::filesystem::path name = folder;
+    while (name.has_relative_path() && !name.has_filename())
+        name = name.parent_path();  // "a\b\" is the folder "a\b"
+    std::wstring extended;
+    if (const std::error_code error = extendedPath(name.native(), extended))
+        return error;
+
+    bool made = false;
+    std::error_code error = makeFolder(extended, made);
+    const std::filesystem::path parent = name.parent_path();
+    if (error == std::error_code(ERROR_PATH_NOT_FOUND, std::system_category()) && !parent.empty()
+        && parent != name) {
+        // A parent is missing: that one first, then this one.
+        if ((error = makeFolders(parent)))
+            return error;
+        error = makeFolder(extended, made);
+    }
+    if (error || !made)
+        return error;
+    return syncFolder(parent);
+}
+
+std::error_code listFiles(const std::filesystem::path &folder,
+                          std::vector<std::filesystem::path> &names)
+{
+    names.clear();
+    std::wstring pattern;
+    if (const std::error_code error = extendedPath(folder.native(), pattern))
+        return error;
+    if (!pattern.ends_with(L'\\'))
+        pattern += L'\\';
+    pattern += L'*';
+
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        // Only the root of an empty drive has not even "." to match.
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return {};
+        return lastError();
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        // A link counts as the kind it was made as: a file link or a folder
+        // link.
+        if (name != L"." && name != L".." && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.emplace_back(name);
+    } while (::FindNextFileW(search, &found));
+    std::error_code error;
+    if (::GetLastError() != ERROR_NO_MORE_FILES)
+        error = lastError();
+    ::FindClose(search);
+    return error;
+}
+
+std::error_code removeFile(const std::filesystem::path &file)
+{
+    std::wstring extended;
+    if (const std::error_code error = extendedPath(file.native(), extended))
+        return error;
+    if (!::DeleteFileW(extended.c_str()))
+        return lastError();
+    return {};
+}
+
+}  // namespace kestrane::gamefile
