@@ -4,8 +4,9 @@
 # Z: drive name, Enter, a new value in the left health box, Ctrl+S; then
 # checks the bytes on disk. A value out of range must bring up the warning,
 # which names the file and the value and says the file was not changed, and
-# write nothing; a value typed over it then saves. File > Exit must end the
-# program. What the windows show is
+# write nothing; a value typed over it then saves. Ticking Have All Items
+# adds the item block to the next save. File > Exit must end the program,
+# and a save named on the command line must open at start. What the windows show is
 # read with window_text.exe, a small Windows program run next to the editor.
 #
 # Wine runs in a prefix of its own, made for this test and deleted after it.
@@ -166,6 +167,18 @@ poke "$expected" 7114 12
 within_10s cmp -s "$save" "$expected" ||
     fail "typing 12 after the warning and saving did not write 12 for the right health (boxes show '$(boxes)')"
 
+# --- Have All Items, ticked from the keyboard, adds the item block -----------
+xdotool key Tab Tab Tab   # items left, armor hits left, the check box
+xdotool key space
+xdotool key ctrl+s
+item_block=(1 2 3 4 5 6 0)
+for i in "${!item_block[@]}"; do poke "$expected" $((7099 + i)) "${item_block[$i]}"; done
+if ! within_10s cmp -s "$save" "$expected"; then
+    echo "differences (position, found, expected; octal):" >&2
+    cmp -l "$save" "$expected" | head -n 20 >&2 || true
+    fail "saving with Have All Items ticked did not write the item block, or wrote more"
+fi
+
 # --- File > Exit by its access keys ends the program at once -----------------
 xdotool windowfocus --sync "$window"
 xdotool key alt+f
@@ -177,5 +190,13 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=
 [[ $status -eq 0 ]] || fail "the program exited with status $status: $(cat "$work/program.log")"
+
+# --- a save named on the command line opens at start --------------------------
+"$wine" "$program" "$windows_name" >"$work/program.log" 2>&1 &
+program_pid=$!
+timeout 60 xdotool search --sync --onlyvisible --name "$caption" >/dev/null ||
+    fail "the editor window did not appear with a save named on the command line"
+reopened() { [[ $(boxes) == "200 12 51 68" ]]; }
+within_10s reopened || fail "the save named on the command line shows '$(boxes)', not '200 12 51 68'"
 
 echo "1 passed, 0 failed"
