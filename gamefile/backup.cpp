@@ -191,9 +191,7 @@ std::filesystem::path defaultBackupFolder()
 #endif
     if (base.empty())
         return {};
-    // Wide names on Windows, converted by hand: a conversion by the
-    // standard library would bring its whole locale support into the program.
-    return base / native("kestrane4-editor") / native("backups");
+    return base / "kestrane4-editor" / "backups";
 }
 
 std::filesystem::path backupName(const std::filesystem::path &saveFile,
