@@ -193,11 +193,16 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
     };
     for (const auto &other : others)
         writeBytes(other, {9});
+    // A folder named like the oldest copy of all is no copy.
+    const auto folder =
+        backups / backupName(save, std::chrono::sys_days{std::chrono::year{1990} / 1 / 1});
+    std::filesystem::create_directory(folder);
 
     ASSERT_EQ(process.SaveFile(save), Outcome::Done);
 
     for (const auto &other : others)
         EXPECT_TRUE(std::filesystem::exists(other)) << other;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
     std::size_t kept = 0;
     for (std::size_t i = 0; i < earlier.size(); ++i) {
         const bool newest = i >= earlier.size() - GetParam().earlierKept;
@@ -205,10 +210,10 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
         kept += std::filesystem::exists(earlier[i]) ? 1 : 0;
     }
     EXPECT_EQ(kept, GetParam().earlierKept);
-    EXPECT_EQ(copies().size(), kBackupsKept + others.size());
+    EXPECT_EQ(copies().size(), kBackupsKept + others.size() + 1);  // and the folder
     bool madeNow = false;
     for (const auto &copy : copies())
-        madeNow = madeNow || readBytes(copy) == original;
+        madeNow = madeNow || (copy != folder && readBytes(copy) == original);
     EXPECT_TRUE(madeNow) << "the copy of this save was deleted";
 }
 
