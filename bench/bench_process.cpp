@@ -8,8 +8,8 @@
 // The last line printed is "size ratio R": the median time on the big file
 // over the median time on the small one. The program fails when R is above
 // 1.5 or when a load reads more than a block.
-#include "editorform.h"
-#include "process.h"
+#include "gamefile/editorform.h"
+#include "gamefile/process.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // Items" check box, and the File and Help menus.
 #pragma once
 
-#include "editorform.h"
+#include "gamefile/editorform.h"
 #include "formtexts.h"
-#include "process.h"
+#include "gamefile/process.h"
 
 #include <QKeySequence>
 #include <QMainWindow>

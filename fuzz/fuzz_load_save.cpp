@@ -4,10 +4,10 @@
 // written, a failed save changes nothing and makes no copy, a good save
 // leaves exactly one copy of the file as it was, and loading what was saved
 // shows the values that were saved.
-#include "editorform.h"
-#include "fieldmap.h"
-#include "process.h"
-#include "valuetext.h"
+#include "gamefile/editorform.h"
+#include "gamefile/fieldmap.h"
+#include "gamefile/process.h"
+#include "gamefile/valuetext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -8,7 +8,7 @@
 // strings. It decides whether the number is in range by comparing it with
 // the limits -0.5 and 255.5 digit by digit, and rounds by comparing the
 // fraction with "5". There is no floating point anywhere.
-#include "valuetext.h"
+#include "gamefile/valuetext.h"
 
 #include <cstddef>
 #include <cstdint>

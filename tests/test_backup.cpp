@@ -1,7 +1,7 @@
 // The copy made before every save: where it goes, what it is called, what
 // it holds, how many are kept, and that no copy means no save.
-#include "backup.h"
-#include "process.h"
+#include "gamefile/backup.h"
+#include "gamefile/process.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

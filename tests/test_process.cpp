@@ -1,6 +1,6 @@
 // Loading and saving on real files: the right bytes, and nothing else.
-#include "backup.h"
-#include "process.h"
+#include "gamefile/backup.h"
+#include "gamefile/process.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

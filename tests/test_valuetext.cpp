@@ -1,5 +1,5 @@
 // Text to byte and back, as the boxes and the save file exchange them.
-#include "valuetext.h"
+#include "gamefile/valuetext.h"
 
 #include <gtest/gtest.h>
 

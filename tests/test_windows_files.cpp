@@ -2,8 +2,8 @@
 // each name reaches the very file it names, and a file another program
 // holds, or that may only be read, is refused with Windows' own reason.
 #include "messages.h"
-#include "process.h"
-#include "rawfile.h"
+#include "gamefile/process.h"
+#include "gamefile/rawfile.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

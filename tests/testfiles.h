@@ -1,8 +1,8 @@
 // Save files made on the spot for the tests, and a stand-in for the window.
 #pragma once
 
-#include "editorform.h"
-#include "rawfile.h"
+#include "gamefile/editorform.h"
+#include "gamefile/rawfile.h"
 
 #include <gtest/gtest.h>
 

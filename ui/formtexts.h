@@ -3,7 +3,7 @@
 // values. The failure messages are in messages.h. All texts are UTF-8.
 #pragma once
 
-#include "fieldmap.h"
+#include "gamefile/fieldmap.h"
 
 #include <array>
 #include <string_view>

@@ -2,7 +2,7 @@
 // once for all front ends.
 #pragma once
 
-#include "editorform.h"
+#include "gamefile/editorform.h"
 
 #include <filesystem>
 #include <string>

@@ -2,9 +2,9 @@
 // Items" check box, and the File and Help menus, made with the Win32 API.
 #pragma once
 
-#include "editorform.h"
+#include "gamefile/editorform.h"
 #include "formlayout.h"
-#include "process.h"
+#include "gamefile/process.h"
 
 #include <windows.h>
 
