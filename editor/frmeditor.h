@@ -2,8 +2,8 @@
 // Items" check box, and the File and Help menus.
 #pragma once
 
-#include "gamefile/editorform.h"
 #include "formtexts.h"
+#include "gamefile/editorform.h"
 #include "gamefile/process.h"
 
 #include <QKeySequence>

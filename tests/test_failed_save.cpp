@@ -1,8 +1,8 @@
 // A save whose write or flush fails partway: the bytes that were there are
 // put back, and the user is told "not changed" only when they are.
 #include "gamefile/backup.h"
-#include "messages.h"
 #include "gamefile/process.h"
+#include "messages.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

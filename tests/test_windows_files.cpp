@@ -1,9 +1,9 @@
 // File names as users give them, and Windows' own locks and attributes:
 // each name reaches the very file it names, and a file another program
 // holds, or that may only be read, is refused with Windows' own reason.
-#include "messages.h"
 #include "gamefile/process.h"
 #include "gamefile/rawfile.h"
+#include "messages.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

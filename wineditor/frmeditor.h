@@ -2,8 +2,8 @@
 // Items" check box, and the File and Help menus, made with the Win32 API.
 #pragma once
 
-#include "gamefile/editorform.h"
 #include "formlayout.h"
+#include "gamefile/editorform.h"
 #include "gamefile/process.h"
 
 #include <windows.h>
