@@ -15,15 +15,6 @@ namespace kestrane::gamefile {
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
-// The system's calls end a name at its first NUL, and would reach another
-// file than the one named.
-bool hasNul(const std::filesystem::path &name)
-{
-    return name.native().find('\0') != std::string::npos;
-}
-
 // Makes the one folder `name`; `made` tells whether it is new or was there
 // already.
 std::error_code makeFolder(const std::filesystem::path &name, bool &made)
@@ -32,10 +23,10 @@ std::error_code makeFolder(const std::filesystem::path &name, bool &made)
     if (made)
         return {};
     if (errno != EEXIST)
-        return lastError();
+        return lastSystemError();
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0)
-        return lastError();
+        return lastSystemError();
     if (!S_ISDIR(info.st_mode))
         return std::make_error_code(std::errc::not_a_directory);
     return {};
@@ -79,12 +70,12 @@ std::error_code listFiles(const std::filesystem::path &folder,
         return FileError::NulInName;
     const std::unique_ptr<DIR, FolderCloser> listing(::opendir(folder.c_str()));
     if (!listing)
-        return lastError();
+        return lastSystemError();
     for (;;) {
         errno = 0;
         const dirent *const entry = ::readdir(listing.get());
         if (!entry)
-            return errno != 0 ? lastError() : std::error_code();
+            return errno != 0 ? lastSystemError() : std::error_code();
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -104,7 +95,7 @@ std::error_code removeFile(const std::filesystem::path &file)
     if (hasNul(file))
         return FileError::NulInName;
     if (::unlink(file.c_str()) != 0)
-        return lastError();
+        return lastSystemError();
     return {};
 }
 
@@ -119,7 +110,7 @@ std::error_code absoluteName(const std::filesystem::path &name, std::filesystem:
     // getcwd allocates a buffer of the size needed when given none.
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     if (!current)
-        return lastError();
+        return lastSystemError();
     absolute = std::filesystem::path(current.get()) / name;
     return {};
 }

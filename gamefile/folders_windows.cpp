@@ -15,11 +15,6 @@ namespace kestrane::gamefile {
 
 namespace {
 
-std::error_code lastError()
-{
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
-
 // Makes the one folder `extended` names; `made` tells whether it is new or
 // was there already.
 std::error_code makeFolder(const std::wstring &extended, bool &made)
@@ -28,10 +23,10 @@ std::error_code makeFolder(const std::wstring &extended, bool &made)
     if (made)
         return {};
     if (::GetLastError() != ERROR_ALREADY_EXISTS)
-        return lastError();
+        return lastSystemError();
     const DWORD attributes = ::GetFileAttributesW(extended.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return lastError();
+        return lastSystemError();
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::make_error_code(std::errc::not_a_directory);
     return {};
@@ -81,7 +76,7 @@ std::error_code listFiles(const std::filesystem::path &folder,
         // Only the root of an empty drive has not even "." to match.
         if (::GetLastError() == ERROR_FILE_NOT_FOUND)
             return {};
-        return lastError();
+        return lastSystemError();
     }
     do {
         const std::wstring_view name = found.cFileName;
@@ -92,7 +87,7 @@ std::error_code listFiles(const std::filesystem::path &folder,
     } while (::FindNextFileW(search, &found));
     std::error_code error;
     if (::GetLastError() != ERROR_NO_MORE_FILES)
-        error = lastError();
+        error = lastSystemError();
     ::FindClose(search);
     return error;
 }
@@ -103,7 +98,7 @@ std::error_code removeFile(const std::filesystem::path &file)
     if (const std::error_code error = extendedPath(file.native(), extended))
         return error;
     if (!::DeleteFileW(extended.c_str()))
-        return lastError();
+        return lastSystemError();
     return {};
 }
 

@@ -24,6 +24,18 @@ enum class FileError {
 const std::error_category &fileErrorCategory();
 std::error_code make_error_code(FileError error);
 
+// What the last failed system call of this thread left: errno, or
+// GetLastError() on Windows.
+std::error_code lastSystemError();
+
+// Whether a name holds a NUL. The system's calls would end the name there
+// and reach another file than the one named.
+inline bool hasNul(const std::filesystem::path &name)
+{
+    using Name = std::filesystem::path::string_type;
+    return name.native().find(Name::value_type{}) != Name::npos;
+}
+
 // An open file as the load and save procedures use it. RawFile is the real
 // one; tests put their own in front of it to make a call fail.
 class OpenFile {

@@ -9,8 +9,6 @@ namespace kestrane::gamefile {
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
 // Repeats a read or write until all `size` bytes have moved: `call(done)`
 // moves what it can of the rest and returns the count, as pread and pwrite
 // do. A call that moves nothing ends it with `stalled`.
@@ -23,7 +21,7 @@ std::error_code transferAll(std::size_t size, FileError stalled, Call call)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return lastError();
+            return lastSystemError();
         if (n == 0)
             return stalled;
         done += static_cast<std::size_t>(n);
@@ -32,6 +30,8 @@ std::error_code transferAll(std::size_t size, FileError stalled, Call call)
 }
 
 }  // namespace
+
+std::error_code lastSystemError() { return {errno, std::generic_category()}; }
 
 RawFile::~RawFile() { close(); }
 
@@ -49,14 +49,14 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
 
     // The system's calls end the name at the first NUL, and would open
     // another file than the one named.
-    if (fileName.native().find('\0') != std::string::npos)
+    if (hasNul(fileName))
         return FileError::NulInName;
 
     if (mode == Mode::CreateNew) {
         const int fd = ::open(fileName.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0)
-            return lastError();
+            return lastSystemError();
         m_fd = fd;
         return {};
     }
@@ -65,7 +65,7 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
     // since even an open can have effects on a device...
     struct stat info {};
     if (::stat(fileName.c_str(), &info) != 0)
-        return lastError();
+        return lastSystemError();
     if (!S_ISREG(info.st_mode))
         return FileError::NotRegularFile;
 
@@ -74,9 +74,9 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
     const int access = mode == Mode::Read ? O_RDONLY : O_RDWR;
     const int fd = ::open(fileName.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return lastError();
+        return lastSystemError();
     if (::fstat(fd, &info) != 0) {
-        const std::error_code error = lastError();
+        const std::error_code error = lastSystemError();
         ::close(fd);
         return error;
     }
@@ -109,7 +109,7 @@ std::error_code RawFile::sync()
 {
     while (::fsync(m_fd) != 0) {
         if (errno != EINTR)
-            return lastError();
+            return lastSystemError();
     }
     return {};
 }
@@ -118,14 +118,14 @@ std::error_code syncFolder(const std::filesystem::path &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return lastError();
+        return lastSystemError();
     std::error_code error;
     while (::fsync(fd) != 0) {
         // EINVAL: this file system keeps no folder to flush; the names
         // are as durable as it makes them.
         if (errno != EINTR) {
             if (errno != EINVAL)
-                error = lastError();
+                error = lastSystemError();
             break;
         }
     }

@@ -16,11 +16,6 @@ namespace kestrane::gamefile {
 
 namespace {
 
-std::error_code lastError()
-{
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
-
 OVERLAPPED at(std::uint64_t offset)
 {
     OVERLAPPED position{};
@@ -132,7 +127,7 @@ std::error_code systemString(std::wstring &text, Call call)
     for (;;) {
         const DWORD length = call(static_cast<DWORD>(text.size()), text.data());
         if (length == 0)
-            return lastError();
+            return lastSystemError();
         if (length < text.size()) {
             text.resize(length);
             return {};
@@ -160,9 +155,14 @@ std::error_code driveFolder(wchar_t drive, std::wstring &folder)
 
 }  // namespace
 
+std::error_code lastSystemError()
+{
+    return {static_cast<int>(::GetLastError()), std::system_category()};
+}
+
 std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
 {
-    if (name.find(L'\0') != std::wstring::npos)
+    if (hasNul(name))
         return FileError::NulInName;
     if (name.empty())
         return {ERROR_PATH_NOT_FOUND, std::system_category()};
@@ -234,7 +234,7 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
         if (handle == INVALID_HANDLE_VALUE) {
             if (::GetLastError() == ERROR_FILE_EXISTS)
                 return std::make_error_code(std::errc::file_exists);
-            return lastError();
+            return lastSystemError();
         }
         m_handle = handle;
         return {};
@@ -242,7 +242,7 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
 
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return lastError();
+        return lastSystemError();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return FileError::NotRegularFile;
     // CreateFileW refuses to write a read-only file, except to a process
@@ -256,14 +256,14 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
     HANDLE handle = ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return lastError();
+        return lastSystemError();
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
         return FileError::NotRegularFile;
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle, &size)) {
-        const std::error_code error = lastError();
+        const std::error_code error = lastSystemError();
         ::CloseHandle(handle);
         return error;
     }
@@ -282,7 +282,7 @@ std::error_code RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> bu
         if (!::ReadFile(m_handle, buffer.data() + done, wanted, &n, &position)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 return FileError::UnexpectedEnd;
-            return lastError();
+            return lastSystemError();
         }
         if (n == 0)
             return FileError::UnexpectedEnd;
@@ -299,7 +299,7 @@ std::error_code RawFile::writeAt(std::uint64_t offset, std::span<const std::uint
         const auto wanted = static_cast<DWORD>(std::min(buffer.size() - done, kChunk));
         DWORD n = 0;
         if (!::WriteFile(m_handle, buffer.data() + done, wanted, &n, &position))
-            return lastError();
+            return lastSystemError();
         if (n == 0)
             return FileError::ShortWrite;
         done += n;
@@ -310,7 +310,7 @@ std::error_code RawFile::writeAt(std::uint64_t offset, std::span<const std::uint
 std::error_code RawFile::sync()
 {
     if (!::FlushFileBuffers(m_handle))
-        return lastError();
+        return lastSystemError();
     return {};
 }
 
