@@ -48,12 +48,10 @@ QRect geometryOf(std::string_view name)
     return {px(rect.left), px(rect.top), px(rect.width), px(rect.height)};
 }
 
-QString caption(std::string_view name)
+QString text(std::string_view utf8)
 {
-    return QString::fromUtf8(ui::control(name).caption);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
-
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
 // The name as the system keeps it: bytes in the local encoding on Unix,
 // UTF-16 on Windows.
@@ -121,13 +119,14 @@ void frmEditor::createControls()
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
-    for (std::size_t i = 0; i < lblEditor.size(); ++i) {
-        const QString name = QStringLiteral("lblEditor_%1").arg(i);
-        const std::string key = name.toStdString();
-        auto *label = new QLabel(caption(key), client);
-        label->setObjectName(name);
-        label->setGeometry(geometryOf(key));
-        lblEditor[i] = label;
+    auto nextLabel = lblEditor.begin();
+    for (const ui::ControlSpec &spec : ui::kControls) {
+        if (spec.kind != ui::ControlKind::Label)
+            continue;
+        auto *label = new QLabel(text(spec.caption), client);
+        label->setObjectName(text(spec.name));
+        label->setGeometry(geometryOf(spec.name));
+        *nextLabel++ = label;
     }
 
     // White boxes with black digits, and a white square to tick, whatever
@@ -155,7 +154,7 @@ void frmEditor::createControls()
     txtItem = makeBox(Field::Item);
     txtArmor = makeBox(Field::Armor);
 
-    chkItem = new QCheckBox(caption("chkItem"), client);
+    chkItem = new QCheckBox(text(ui::control("chkItem").caption), client);
     chkItem->setObjectName(QStringLiteral("chkItem"));
     chkItem->setGeometry(geometryOf("chkItem"));
     QPalette checkPalette = boxPalette;
