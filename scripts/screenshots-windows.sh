@@ -8,6 +8,7 @@
 # usage: scripts/screenshots-windows.sh [BUILD_DIR]      (default: build/windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/shoot-editor.sh
 
 build=${1:-build/windows}
 out=$build/screenshots
@@ -15,8 +16,12 @@ values=(255 128 100 200)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+if [[ $build == build/windows ]]; then
+    cmake --preset windows >/dev/null  # the same configuration the tests use
+else
+    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$build" --target kestrane4-editor
 editor=$build/wineditor/kestrane4-editor.exe
 mkdir -p "$out" docs
@@ -54,20 +59,7 @@ for dpi in 96 120 144; do
 
     "$wine" "$editor" >/dev/null 2>&1 &
     editor_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^S\. Kestrane 4$' | head -1)
-    xdotool windowfocus --sync "$window"
-    sleep 0.5  # the first box takes the focus as the window comes up
-    for value in "${values[@]}"; do
-        xdotool type --delay 20 "$value"
-        xdotool key Tab
-    done
-    xdotool key space   # focus is on the check box now: tick it
-    sleep 0.5           # let the last repaint land
-
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
-        -define png:exclude-chunks=date,time "$out/screenshot-windows-$percent.png"
-    echo "$out/screenshot-windows-$percent.png: ${WIDTH}x${HEIGHT}"
+    shoot_editor "$out/screenshot-windows-$percent.png" "${values[@]}"
 
     kill "$editor_pid"
     wait "$editor_pid" 2>/dev/null || true

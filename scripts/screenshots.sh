@@ -7,6 +7,7 @@
 # usage: scripts/screenshots.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/shoot-editor.sh
 
 build=${1:-build}
 out=$build/screenshots
@@ -38,19 +39,7 @@ for scale in 1 1.5 2; do
         "$editor" >/dev/null 2>&1 &
     editor_pid=$!
 
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^S\. Kestrane 4$' | head -1)
-    xdotool windowfocus --sync "$window"
-    for value in "${values[@]}"; do
-        xdotool type --delay 20 "$value"
-        xdotool key Tab
-    done
-    xdotool key space   # focus is on the check box now: tick it
-    sleep 0.5           # let the last repaint land
-
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
-        -define png:exclude-chunks=date,time "$out/screenshot-$percent.png"
-    echo "$out/screenshot-$percent.png: ${WIDTH}x${HEIGHT}"
+    shoot_editor "$out/screenshot-$percent.png" "${values[@]}"
 
     kill "$editor_pid"
     wait "$editor_pid" 2>/dev/null || true
