@@ -10,9 +10,9 @@ scripts/setup-debian.sh
 # platform, the install, and the program driven by keyboard in a real X
 # server.
 test_linux() {
-    cmake -S . -B build -G Ninja &&
+    cmake -S . -B build -G Ninja -DBUILD_TESTING=ON &&
     cmake --build build &&
-    ctest --test-dir build --output-on-failure
+    ctest --test-dir build --output-on-failure --no-tests=error
 }
 
 # Windows, cross-built with mingw-w64 in build/windows: the save file layer
