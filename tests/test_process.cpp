@@ -62,11 +62,7 @@ protected:
 
 TEST_F(ProcessTest, LoadShowsTheFourFieldBytesAsDecimalText)
 {
-    Bytes bytes = patternBytes(kSaveSize);
-    at(bytes, 7113) = 0x00;
-    at(bytes, 7114) = 0xFF;
-    at(bytes, 7106) = 0x0A;
-    at(bytes, 7117) = 0x63;
+    const Bytes bytes = withFields(patternBytes(kSaveSize), 0x00, 0xFF, 0x0A, 0x63);
     const auto path = makeSave(bytes);
 
     EXPECT_EQ(process.LoadFile(path), Outcome::Done);
@@ -85,12 +81,7 @@ TEST_F(ProcessTest, SaveWritesTheFourFieldsAndNothingElse)
 
     EXPECT_EQ(process.SaveFile(path), Outcome::Done);
 
-    Bytes expected = original;
-    at(expected, 7113) = 10;
-    at(expected, 7114) = 11;
-    at(expected, 7106) = 12;
-    at(expected, 7117) = 13;
-    EXPECT_EQ(readBytes(path), expected);
+    EXPECT_EQ(readBytes(path), withFields(original, 10, 11, 12, 13));
     EXPECT_EQ(form.busyCalls, 2);
 }
 
@@ -102,11 +93,7 @@ TEST_F(ProcessTest, TickedItemsWriteTheItemBlockAndGreyedDoesNot)
 
     form.items = CheckValue::Greyed;
     ASSERT_EQ(process.SaveFile(path), Outcome::Done);
-    Bytes fieldsOnly = original;
-    at(fieldsOnly, 7113) = 1;
-    at(fieldsOnly, 7114) = 2;
-    at(fieldsOnly, 7106) = 200;
-    at(fieldsOnly, 7117) = 4;
+    const Bytes fieldsOnly = withFields(original, 1, 2, 200, 4);
     EXPECT_EQ(readBytes(path), fieldsOnly);
 
     form.items = CheckValue::Ticked;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -70,14 +71,7 @@ void removeFolder(const std::filesystem::path &folder) { std::filesystem::remove
 #endif
 
 // Saves with the texts "1" to "4" give these bytes.
-Bytes saved(Bytes bytes)
-{
-    at(bytes, 7113) = 1;
-    at(bytes, 7114) = 2;
-    at(bytes, 7106) = 3;
-    at(bytes, 7117) = 4;
-    return bytes;
-}
+Bytes saved(Bytes bytes) { return withFields(std::move(bytes), 1, 2, 3, 4); }
 
 class FileNameTest : public ::testing::Test {
 protected:

@@ -78,6 +78,18 @@ inline Bytes readHead(const std::filesystem::path &path, std::size_t count)
 inline std::uint8_t &at(Bytes &bytes, std::uint32_t position) { return bytes[position - 1]; }
 inline std::uint8_t at(const Bytes &bytes, std::uint32_t position) { return bytes[position - 1]; }
 
+// The bytes with the four values in place: health left and right, items
+// left, armor hits left.
+inline Bytes withFields(Bytes bytes, std::uint8_t hpl, std::uint8_t hpr, std::uint8_t item,
+                        std::uint8_t armor)
+{
+    at(bytes, 7113) = hpl;
+    at(bytes, 7114) = hpr;
+    at(bytes, 7106) = item;
+    at(bytes, 7117) = armor;
+    return bytes;
+}
+
 // A fresh directory for one test, removed with it.
 class TempDir {
 public:
