@@ -1,0 +1,151 @@
+# What every test script shares: clean-up at exit, processes it starts,
+# waiting, checks and their count, and the failure report.
+#
+#   source "$(dirname "$0")/lib/common.sh"          (from tests/)
+#   source "$(dirname "$0")/../tests/lib/common.sh" (from scripts/ or bench/)
+#
+# Sourcing it sets -euo pipefail and traps EXIT, INT and TERM: a script
+# registers its clean-up with at_exit and sets no trap of its own.
+#
+#   at_exit COMMAND [ARG...]  run COMMAND at exit; the last registered runs first
+#   make_work_dir             $work: a new temporary folder, removed at exit
+#   start_process LOG CMD...  CMD in the background, its output in LOG, its
+#                             process id in $started_pid; ended at exit if it
+#                             still runs
+#   stop_process PID          end a process started so (TERM) and reap it
+#   wait_process PID          wait for its end; returns its exit status
+#   within_10s CMD...         CMD until it succeeds, every 0.1 s for up to
+#                             10 s; only the last try's errors are shown
+#   same_bytes FOUND EXPECTED succeeds if the two files are equal; otherwise
+#                             lists the first bytes that differ
+#   same_list EXPECTED FOUND  succeeds if the two lists (one item a line) hold
+#                             the same items in any order; otherwise shows
+#                             the difference (< expected, > found)
+#   poke FILE POSITION VALUE  the byte at POSITION (counted from 1) := VALUE
+#   make_save FILE            8192 random bytes, with health 17 and 34, items
+#                             left 51 and armor hits left 68
+#   check WHAT CMD...         one check: CMD must succeed, or the test fails
+#                             with WHAT; counted
+#   checks_passed             prints how many checks were made and passed
+#   fail MESSAGE              FAIL: MESSAGE on stderr, the screen as it stood
+#                             saved beside the test's output when there is a
+#                             display (NAME-failure.png), exit 1
+#
+# A predicate passed to check or within_10s may explain itself on stderr
+# when it fails (what it found); within_10s shows that only for the last try.
+set -euo pipefail
+
+_exit_commands=()
+_started_pids=()
+checks=0
+
+at_exit() {
+    _exit_commands+=("$(printf '%q ' "$@")")
+}
+
+_run_exit_commands() {
+    local pids i
+    pids=("${_started_pids[@]}")
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || continue
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#_exit_commands[@]} - 1; i >= 0; i--)); do
+        eval "${_exit_commands[i]}" || true
+    done
+}
+trap '_run_exit_commands' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+make_work_dir() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/kestrane4-test.XXXXXX")
+    at_exit rm -rf "$work"
+}
+
+start_process() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    started_pid=$!
+    _started_pids+=("$started_pid")
+}
+
+_forget_process() {
+    local i
+    for i in "${!_started_pids[@]}"; do
+        [[ ${_started_pids[i]} == "$1" ]] && unset '_started_pids[i]'
+    done
+    return 0
+}
+
+stop_process() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    _forget_process "$1"
+}
+
+wait_process() {
+    local status=0
+    wait "$1" || status=$?
+    _forget_process "$1"
+    return "$status"
+}
+
+within_10s() {
+    local _
+    for _ in $(seq 99); do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+same_bytes() {
+    cmp -s "$1" "$2" && return 0
+    echo "differences (position, found, expected; octal):" >&2
+    cmp -l "$1" "$2" 2>&1 | head -n 20 >&2 || true
+    return 1
+}
+
+same_list() {
+    local expected found
+    expected=$(LC_ALL=C sort <<<"$1")
+    found=$(LC_ALL=C sort <<<"$2")
+    [[ $expected == "$found" ]] && return 0
+    diff <(echo "$expected") <(echo "$found") >&2 || true
+    return 1
+}
+
+poke() {
+    printf "$(printf '\\%03o' "$3")" | dd of="$1" bs=1 seek=$(($2 - 1)) conv=notrunc status=none
+}
+
+make_save() {
+    head -c 8192 /dev/urandom >"$1"
+    poke "$1" 7113 17   # health, left
+    poke "$1" 7114 34   # health, right
+    poke "$1" 7106 51   # items left
+    poke "$1" 7117 68   # armor hits left
+}
+
+check() {
+    local what=$1
+    shift
+    "$@" || fail "$what"
+    checks=$((checks + 1))
+}
+
+checks_passed() {
+    echo "$checks checks passed"
+}
+
+fail() {
+    local shot
+    shot="$PWD/$(basename "$0" .sh)-failure.png"
+    echo "FAIL: $*" >&2
+    if [[ -n ${DISPLAY:-} ]] && command -v import >/dev/null && import -window root "$shot" 2>/dev/null; then
+        echo "screen at the failure: $shot" >&2
+    fi
+    exit 1
+}

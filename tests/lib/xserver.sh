@@ -1,0 +1,45 @@
+# An X server of the test's own, and what is needed to find windows on it.
+# Source tests/lib/common.sh first.
+#
+#   start_xserver [WIDTHxHEIGHTxDEPTH]  a private Xvfb (default 1024x768x24)
+#                             on a free display number, which it reports
+#                             itself once it accepts clients; exports DISPLAY;
+#                             ended at exit
+#   start_window_manager      openbox on it, waited for until it manages the
+#                             screen: it gives the keyboard to the window that
+#                             comes to the front, as on a desktop
+#   wait_for_window PATTERN [SECONDS]  prints the id of the first visible
+#                             window whose title matches PATTERN, waiting for
+#                             it up to SECONDS (default 20); fails if none
+#   editor_caption            the title of the editor's window and its
+#                             messages, as a PATTERN
+editor_caption='^S\. Kestrane 4$'
+
+start_xserver() {
+    local screen=${1:-1024x768x24} display_file log
+    display_file=$(mktemp "${TMPDIR:-/tmp}/kestrane4-display.XXXXXX")
+    log=$display_file.log
+    at_exit rm -f "$display_file" "$log"
+    # -noreset: without it the server resets whenever its last client (say an
+    # xdotool poll) leaves, and a program connecting just then fails.
+    start_process "$log" Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$display_file"
+    within_10s test -s "$display_file" || fail "Xvfb did not start: $(cat "$log")"
+    export DISPLAY=":$(head -n 1 "$display_file")"
+    unset WAYLAND_DISPLAY
+}
+
+start_window_manager() {
+    start_process /dev/null openbox --sm-disable
+    within_10s _window_manager_runs || fail "openbox did not take the screen $DISPLAY"
+}
+
+_window_manager_runs() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+wait_for_window() {
+    local id
+    id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] || return 1
+    echo "$id"
+}
