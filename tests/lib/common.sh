@@ -14,6 +14,8 @@
 #                             still runs
 #   stop_process PID          end a process started so (TERM) and reap it
 #   wait_process PID          wait for its end; returns its exit status
+#   expect_exit PID WHAT      checks WHAT: a process started so ends within
+#                             10 s, with status 0 (two checks)
 #   within_10s CMD...         CMD until it succeeds, every 0.1 s for up to
 #                             10 s; only the last try's errors are shown
 #   same_bytes FOUND EXPECTED succeeds if the two files are equal; otherwise
@@ -22,8 +24,12 @@
 #                             the same items in any order; otherwise shows
 #                             the difference (< expected, > found)
 #   poke FILE POSITION VALUE  the byte at POSITION (counted from 1) := VALUE
-#   make_save FILE            8192 random bytes, with health 17 and 34, items
-#                             left 51 and armor hits left 68
+#   make_save FILE            a save at FILE (also $save): 8192 random bytes,
+#                             with health 17 and 34, items left 51 and armor
+#                             hits left 68; $expected, a copy beside it
+#   expect_saved WHAT [POSITION VALUE]...
+#                             sets those bytes of $expected, then checks WHAT:
+#                             within 10 s, $save holds what $expected holds
 #   check WHAT CMD...         one check: CMD must succeed, or the test fails
 #                             with WHAT; counted
 #   checks_passed             prints how many checks were made and passed
@@ -92,6 +98,17 @@ wait_process() {
     return "$status"
 }
 
+_process_ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+expect_exit() {
+    local pid=$1 what=$2 status=0
+    check "$what (it still runs after 10 s)" within_10s _process_ended "$pid"
+    wait_process "$pid" || status=$?
+    check "$what (it exited with status $status)" test "$status" -eq 0
+}
+
 within_10s() {
     local _
     for _ in $(seq 99); do
@@ -122,11 +139,24 @@ poke() {
 }
 
 make_save() {
-    head -c 8192 /dev/urandom >"$1"
-    poke "$1" 7113 17   # health, left
-    poke "$1" 7114 34   # health, right
-    poke "$1" 7106 51   # items left
-    poke "$1" 7117 68   # armor hits left
+    save=$1
+    expected=$1.expected
+    head -c 8192 /dev/urandom >"$save"
+    poke "$save" 7113 17   # health, left
+    poke "$save" 7114 34   # health, right
+    poke "$save" 7106 51   # items left
+    poke "$save" 7117 68   # armor hits left
+    cp "$save" "$expected"
+}
+
+expect_saved() {
+    local what=$1
+    shift
+    while (($# >= 2)); do
+        poke "$expected" "$1" "$2"
+        shift 2
+    done
+    check "$what" within_10s same_bytes "$save" "$expected"
 }
 
 check() {

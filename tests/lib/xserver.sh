@@ -11,6 +11,9 @@
 #   wait_for_window PATTERN [SECONDS]  prints the id of the first visible
 #                             window whose title matches PATTERN, waiting for
 #                             it up to SECONDS (default 20); fails if none
+#   no_window PATTERN         succeeds if no visible window's title matches
+#   type_over VALUE           replaces the text of the focused box (four
+#                             characters at most) with VALUE, by keyboard
 #   editor_caption            the title of the editor's window and its
 #                             messages, as a PATTERN
 editor_caption='^S\. Kestrane 4$'
@@ -42,4 +45,13 @@ wait_for_window() {
     id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [[ -n $id ]] || return 1
     echo "$id"
+}
+
+no_window() {
+    ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+
+type_over() {
+    xdotool key --delay 50 End BackSpace BackSpace BackSpace BackSpace
+    xdotool type --delay 50 "$1"
 }
