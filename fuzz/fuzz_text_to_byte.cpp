@@ -8,6 +8,11 @@
 // strings. It decides whether the number is in range by comparing it with
 // the limits -0.5 and 255.5 digit by digit, and rounds by comparing the
 // fraction with "5". There is no floating point anywhere.
+//
+// A text that starts with "&H" or "&O" is modelled the way the platform
+// types such a number: the value in 64 bits, taken as a signed 16-, 32- or
+// 64-bit integer by how many digits (hexadecimal) or how large a value
+// (octal) it has, an overflow beyond 64 bits; then checked for 0 to 255.
 #include "gamefile/valuetext.h"
 
 #include <cstddef>
@@ -28,10 +33,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Every blank, as the UTF-8 bytes a box's text holds it in.
 constexpr std::string_view kBlanks[] = {
     "\t", "\n", "\v", "\f", "\r", " ",
-    "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE1\xA0\x8E",
+    "\xC2\x85", "\xC2\xA0", "\xC2\xAD", "\xE1\x9A\x80", "\xE1\xA0\x8E",
     "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
     "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
-    "\xE2\x80\x8A", "\xE2\x80\x8B", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+    "\xE2\x80\x8A", "\xE2\x80\x8B", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE2\x80\xA8",
+    "\xE2\x80\xA9", "\xE2\x80\xAF",
     "\xE2\x81\x9F", "\xE2\x81\xA0", "\xE3\x80\x80", "\xEF\xBB\xBF",
 };
 
@@ -168,9 +174,56 @@ int compareWithHalf(const std::string &fraction)
 
 int wholeValue(const std::string &whole) { return whole.empty() ? 0 : std::stoi(whole); }
 
+// The value of "&H..." or "&O..." (the text without blanks, from the
+// letter after "&") as the platform types it, or nothing on an overflow.
+std::optional<long long> radixValue(std::string_view s)
+{
+    const char letter = s.empty() ? '\0' : s[0];
+    const bool hex = letter == 'H' || letter == 'h';
+    if (!hex && letter != 'O' && letter != 'o')
+        return 0;
+    const std::string_view digitSet = hex ? "0123456789ABCDEFabcdef" : "01234567";
+    std::size_t end = 1;
+    while (end < s.size() && digitSet.find(s[end]) != std::string_view::npos)
+        ++end;
+    std::string digits(s.substr(1, end - 1));
+    digits = stripLeadingZeros(digits);
+
+    std::uint64_t value = 0;
+    const unsigned base = hex ? 16 : 8;
+    for (const char c : digits) {
+        const unsigned digit = c <= '9' ? static_cast<unsigned>(c - '0')
+                                        : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+        if (value > (UINT64_MAX - digit) / base)
+            return std::nullopt;  // beyond 64 bits
+        value = value * base + digit;
+    }
+    // The type: hexadecimal by its digits (up to 2 as they are, 4 in 16
+    // bits, 8 in 32, more in 64); octal by its value.
+    unsigned bits = 64;
+    if (hex)
+        bits = digits.size() <= 2 ? 0 : digits.size() <= 4 ? 16 : digits.size() <= 8 ? 32 : 64;
+    else
+        bits = value <= 0xFF ? 0 : value <= 0xFFFF ? 16 : value <= 0xFFFFFFFFULL ? 32 : 64;
+    if (bits == 0)
+        return static_cast<long long>(value);
+    if (bits == 64)
+        return static_cast<long long>(value);  // two's complement: the top bit is the sign
+    const std::uint64_t top = std::uint64_t{1} << (bits - 1);
+    return value >= top ? static_cast<long long>(value) - static_cast<long long>(top * 2)
+                        : static_cast<long long>(value);
+}
+
 // The model's answer.
 std::optional<std::uint8_t> modelTextToByte(std::string_view text)
 {
+    const std::string bare = withoutBlanks(text);
+    if (bare.starts_with('&')) {
+        const std::optional<long long> value = radixValue(std::string_view(bare).substr(1));
+        if (!value || *value < 0 || *value > 255)
+            return std::nullopt;
+        return static_cast<std::uint8_t>(*value);
+    }
     const ExactNumber number = readExactly(text);
     if (number.atLeast1000)
         return std::nullopt;

@@ -1,8 +1,8 @@
 #include "valuetext.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 
 namespace kestrane::gamefile {
 
@@ -24,11 +24,13 @@ constexpr char32_t kBlanks[] = {
     U'\t', U'\n', U'\v', U'\f', U'\r', U' ',
     0x0085,  // next line
     0x00A0,  // no-break space
+    0x00AD,  // soft hyphen
     0x1680,  // ogham space mark
     0x180E,  // Mongolian vowel separator
     0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009,
     0x200A,  // en quad to hair space
     0x200B,  // zero-width space
+    0x200C, 0x200D,  // zero-width non-joiner and joiner
     0x2028, 0x2029,  // line and paragraph separators
     0x202F,  // narrow no-break space
     0x205F,  // medium mathematical space
@@ -63,6 +65,19 @@ std::size_t blankLength(std::string_view text, std::size_t pos)
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of c as a digit in base 8 or 16, or -1 if it is none.
+int digitIn(char c, unsigned base)
+{
+    int value = -1;
+    if (isDigit(c))
+        value = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    return value < static_cast<int>(base) ? value : -1;
+}
 
 // Walks a text character by character, stepping over the blanks that may
 // stand anywhere inside a number.
@@ -102,6 +117,15 @@ public:
         return result;
     }
 
+    // The next digit in base 8 or 16, taken, or -1 if none comes next.
+    int radixDigit(unsigned base)
+    {
+        const int value = digitIn(peek(), base);
+        if (value >= 0)
+            ++m_pos;
+        return value;
+    }
+
 private:
     std::string_view m_text;
     std::size_t m_pos = 0;
@@ -119,9 +143,49 @@ long long exponentValue(const std::string &digits, long long limit)
     return value;
 }
 
-Decimal readDecimal(std::string_view text)
+// A whole number as a Decimal.
+Decimal wholeNumber(unsigned value)
+{
+    if (value == 0)
+        return {};
+    Decimal number;
+    number.digits = std::to_string(value);
+    number.pointPosition = static_cast<long long>(number.digits.size());
+    number.digits.erase(number.digits.find_last_not_of('0') + 1);
+    return number;
+}
+
+// What follows an "&": "H" and hexadecimal digits, or "O" and octal ones,
+// in either case. Any other letter, or none, is no number at all: zero.
+//
+// Reading stops at the first character that is not a digit of the base.
+// The value is whole and never negative as read, but the platform holds it
+// in 16, 32 or 64 bits and takes the top bit as the sign once it has more
+// than 8 bits ("&HFFFF" is -1), or overflows beyond 64. Any value above 255
+// is thus either 256 or more, or negative, and out of a byte's range either
+// way, so it is held at 256 once it gets there.
+Decimal readRadix(Reader &reader)
+{
+    unsigned base = 0;
+    if (reader.acceptOneOf("Hh"))
+        base = 16;
+    else if (reader.acceptOneOf("Oo"))
+        base = 8;
+    else
+        return {};
+    constexpr unsigned kBeyondAByte = 256;
+    unsigned value = 0;
+    for (int digit = reader.radixDigit(base); digit >= 0; digit = reader.radixDigit(base))
+        value = std::min(value * base + static_cast<unsigned>(digit), kBeyondAByte);
+    return wholeNumber(value);
+}
+
+Decimal readNumber(std::string_view text)
 {
     Reader reader(text);
+    if (reader.accept('&'))
+        return readRadix(reader);
+
     Decimal number;
     if (reader.accept('-'))
         number.negative = true;
@@ -206,7 +270,7 @@ std::string byteToText(std::uint8_t value)
 
 std::optional<std::uint8_t> textToByte(std::string_view text)
 {
-    const Decimal number = readDecimal(text);
+    const Decimal number = readNumber(text);
     const std::optional<unsigned> magnitude = roundedMagnitude(number);
     if (!magnitude || *magnitude > 255 || (number.negative && *magnitude != 0))
         return std::nullopt;

@@ -62,12 +62,36 @@ INSTANTIATE_TEST_SUITE_P(Reading, TextToByte, ::testing::Values(
     TextCase{"2 5 5", 255}, TextCase{"1 . 5", 2},
     // reading stops at the first character that cannot continue the number
     TextCase{"12abc", 12}, TextCase{"1.2.3", 1}, TextCase{"2,5", 2}, TextCase{"12\r", 12},
-    TextCase{"0x10", 0}, TextCase{"&HFF", 0},
+    TextCase{"0x10", 0},
     // signs, leading zeros, exponents
     TextCase{"+5", 5}, TextCase{"-0", 0}, TextCase{"0000255", 255},
     TextCase{"1e2", 100}, TextCase{"1D2", 100}, TextCase{"2.5E1", 25}, TextCase{"25e-1", 2},
     TextCase{"1e", 1}, TextCase{"1e+", 1}, TextCase{"5e-999999999999", 0},
     TextCase{".0000000000000000000000001e25", 1}));
+
+// "&H" and "&O" read a whole number in hexadecimal or octal, up to the
+// first character that is not a digit of that base; a value of more than 8
+// bits is out of range, as the platform reads it as 256 or more, or as a
+// negative number when its top bit is set.
+INSTANTIATE_TEST_SUITE_P(Radix, TextToByte, ::testing::Values(
+    TextCase{"&HFF", 255}, TextCase{"&hff", 255}, TextCase{"&O377", 255}, TextCase{"&o377", 255},
+    TextCase{"&H7F", 127}, TextCase{"&H0F0", 240}, TextCase{"&O070", 56}, TextCase{"&O177", 127},
+    TextCase{"&H0000000000000000000000FF", 255},  // leading zeros count for nothing
+    TextCase{"&H F", 15}, TextCase{"&O 7", 7}, TextCase{" &H 1 0", 16},
+    TextCase{"& HFF", 255},  // blanks stand anywhere, here too
+    TextCase{"&HFFx", 255}, TextCase{"&HFG", 15}, TextCase{"&HFF.9", 255},
+    TextCase{"&O78", 7}, TextCase{"&O8", 0}, TextCase{"&H1E", 30},  // E is a digit here
+    // nothing that reads as a number: no radix letter, no digit, a sign first
+    TextCase{"&", 0}, TextCase{"&H", 0}, TextCase{"&O", 0}, TextCase{"&HZ", 0},
+    TextCase{"&B101", 0}, TextCase{"&12", 0}, TextCase{"-&H5", 0}, TextCase{"+&HFF", 0},
+    TextCase{"&&HFF", 0},
+    // more than a byte: 256 and up, or negative once the top bit of a
+    // 16-, 32- or 64-bit value is set
+    TextCase{"&H100", std::nullopt}, TextCase{"&O400", std::nullopt},
+    TextCase{"&HFFFF", std::nullopt}, TextCase{"&H8000", std::nullopt},
+    TextCase{"&O177777", std::nullopt}, TextCase{"&HFFFFFFFF", std::nullopt},
+    TextCase{"&HFFFFFFFFFFFFFFFF", std::nullopt}, TextCase{"&H10000000000000000FF", std::nullopt},
+    TextCase{"&O2000000000000000000000377", std::nullopt}));
 
 // Whatever a box shows as a blank, or shows as nothing, is read as a blank,
 // so " 7" with any of them saves 7 and never 0.
@@ -87,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Blanks, TextToByte, ::testing::Values(
     TextCase{"\xE2\x81\x9F" "7", 7},       // medium mathematical space
     TextCase{"\xE3\x80\x80" "7", 7},       // ideographic space
     TextCase{"\xEF\xBB\xBF" "7", 7},       // byte order mark
+    TextCase{"1\xC2\xAD" "2", 12},           // soft hyphen
+    TextCase{"1\xE2\x80\x8C" "2", 12},       // zero-width non-joiner
+    TextCase{"1\xE2\x80\x8D" "2", 12},       // zero-width joiner
+    TextCase{"&H\xC2\xAD" "F\xE2\x80\x8D" "F", 255},
     TextCase{"-\xC2\xA0" "1", std::nullopt},
     // look-alikes that are not blanks still end the number
     TextCase{"\xE2\x80\x93" "7", 0},       // en dash
