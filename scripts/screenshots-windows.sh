@@ -6,15 +6,15 @@
 # ones to docs/ for the README.
 #
 # usage: scripts/screenshots-windows.sh [BUILD_DIR]      (default: build/windows)
-set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/lib/common.sh
+source tests/lib/xserver.sh
+source tests/lib/wine.sh
 source scripts/shoot-editor.sh
 
 build=${1:-build/windows}
 out=$build/screenshots
 values=(255 128 100 200)
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 
 if [[ $build == build/windows ]]; then
     cmake --preset windows >/dev/null  # the same configuration the tests use
@@ -26,45 +26,20 @@ cmake --build "$build" --target kestrane4-editor
 editor=$build/wineditor/kestrane4-editor.exe
 mkdir -p "$out" docs
 
-export WINEPREFIX WINEDLLOVERRIDES=mscoree,mshtml= WINEDEBUG=-all
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrane4-shots.XXXXXX")
+make_wine_prefix || fail "no Wine prefix"
+# No window manager, so the window is placed without a frame, the menu bar
+# above its client area.
+start_xserver 1024x768x24
 
-# A private X server on the first free display; no window manager, so the
-# window is placed without a frame, the menu bar above its client area.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 -u "$fd" display
-export DISPLAY=:$display
-editor_pid=
-cleanup() {
-    [[ -n $editor_pid ]] && kill "$editor_pid" 2>/dev/null
-    "$wineserver" -k 2>/dev/null || true
-    "$wineserver" -w 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-
-"$wine" wineboot --init >/dev/null 2>&1
-
-for dpi in 96 120 144; do
-    percent=$((dpi * 100 / 96))
-    # Wine reads the resolution when its server starts.
-    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+# Each shot at a resolution in per cent of 96 dots per inch. Wine reads the
+# resolution when its server starts.
+shoot_once() {
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $(($1 * 96 / 100)) /f \
         >/dev/null 2>&1
-    "$wineserver" -k 2>/dev/null || true
-    "$wineserver" -w
-
-    "$wine" "$editor" >/dev/null 2>&1 &
-    editor_pid=$!
-    shoot_editor "$out/screenshot-windows-$percent.png" "${values[@]}"
-
-    kill "$editor_pid"
-    wait "$editor_pid" 2>/dev/null || true
-    editor_pid=
-done
+    end_wine_processes
+    start_process /dev/null "$wine" "$editor"
+}
+shoot_each "$out/screenshot-windows" 100 125 150
 
 cp "$out/screenshot-windows-100.png" "$out/screenshot-windows-150.png" docs/
 echo "Updated docs/screenshot-windows-100.png and docs/screenshot-windows-150.png"

@@ -1,10 +1,11 @@
-# Sourced by the screenshot scripts. shoot_editor OUT.png VALUE... waits for
-# the editor's window on $DISPLAY, types one value into each box in focus
-# order, ticks the check box and saves the window as OUT.png.
+# Sourced by the screenshot scripts, with tests/lib/common.sh and
+# tests/lib/xserver.sh. shoot_editor OUT.png VALUE... waits for the editor's
+# window on $DISPLAY, types one value into each box in focus order, ticks the
+# check box and saves the window as OUT.png.
 shoot_editor() {
     local out=$1 window value
     shift
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^S\. Kestrane 4$' | head -1)
+    window=$(wait_for_window "$editor_caption" 30) || fail "the editor window did not appear"
     xdotool windowfocus --sync "$window"
     sleep 0.5  # the first box takes the focus as the window comes up
     for value in "$@"; do
@@ -18,4 +19,17 @@ shoot_editor() {
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
         -define png:exclude-chunks=date,time "$out"
     echo "$out: ${WIDTH}x${HEIGHT}"
+}
+
+# shoot_each OUT_PREFIX SETTING... runs shoot_once SETTING (the caller's: it
+# sets up and starts the editor with start_process) for each setting, takes
+# OUT_PREFIX-SETTING.png of it with the values in $values, and ends the editor.
+shoot_each() {
+    local prefix=$1 setting
+    shift
+    for setting in "$@"; do
+        shoot_once "$setting"
+        shoot_editor "$prefix-$setting.png" "${values[@]}"
+        stop_process "$started_pid"
+    done
 }

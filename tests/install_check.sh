@@ -4,20 +4,15 @@
 # each valid and pointing at the others by the right name.
 #
 # usage: install_check.sh CMAKE BUILD_DIR [CONFIG]
-set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
 
 cmake=$1
 build=$2
 config=${3:-}
 
 app_id=io.github.kestrane4.Editor
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+make_work_dir
+prefix=$work
 
 for tool in desktop-file-validate appstreamcli file; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup-debian.sh installs it)"
@@ -37,35 +32,33 @@ expected=(
 )
 
 # Everything expected is there, and nothing else (no libraries or headers).
-installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
-wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
-if [[ $installed != "$wanted" ]]; then
-    diff <(echo "$wanted") <(echo "$installed") >&2 || true
-    fail "installed files differ from the expected list (< expected, > installed)"
-fi
+check "the installed files are the expected ones (< expected, > installed)" \
+    same_list "$(printf '%s\n' "${expected[@]}")" "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||')"
 
-[[ -x $prefix/bin/kestrane4-editor ]] || fail "bin/kestrane4-editor is not executable"
-file -b "$prefix/bin/kestrane4-editor" | grep -q ELF || fail "bin/kestrane4-editor is not a program"
+program=$prefix/bin/kestrane4-editor
+check "bin/kestrane4-editor is executable" test -x "$program"
+check "bin/kestrane4-editor is a program" grep -q ELF <<<"$(file -b "$program")"
 
 png_type=$(file -b "$prefix/share/icons/hicolor/32x32/apps/$app_id.png")
-[[ $png_type == "PNG image data, 32 x 32,"* ]] || fail "32x32 icon is: $png_type"
-grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "scalable icon is not SVG"
+check "the 32x32 icon is a 32 x 32 PNG (it is: $png_type)" \
+    test "${png_type#PNG image data, 32 x 32,}" != "$png_type"
+check "the scalable icon is SVG" grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
 
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
-desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.desktop"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $app_id.metainfo.xml"
+check "desktop-file-validate accepts $app_id.desktop" desktop-file-validate "$desktop"
+check "appstreamcli accepts $app_id.metainfo.xml" appstreamcli validate --no-net "$metainfo"
 
 # The entries name the installed program, icon and desktop file.
-grep -qx 'Exec=kestrane4-editor %f' "$desktop" || fail "desktop entry does not start kestrane4-editor with the file"
-grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not use the installed icon"
-grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
-grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
-    || fail "metainfo does not launch $app_id.desktop"
-grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo does not give the MIT licence"
+check "the desktop entry starts kestrane4-editor with the file" grep -qx 'Exec=kestrane4-editor %f' "$desktop"
+check "the desktop entry uses the installed icon" grep -qx "Icon=$app_id" "$desktop"
+check "the metainfo id is $app_id" grep -q "<id>$app_id</id>" "$metainfo"
+check "the metainfo launches $app_id.desktop" \
+    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+check "the metainfo gives the MIT licence" grep -q '<project_license>MIT</project_license>' "$metainfo"
 
 # The licence, where Debian looks for it.
-copyright=$prefix/share/doc/kestrane4-editor/copyright
-cmp -s "$copyright" "$(dirname "$0")/../LICENSE" || fail "share/doc/kestrane4-editor/copyright is not the LICENSE"
+check "share/doc/kestrane4-editor/copyright is the LICENSE" \
+    cmp -s "$prefix/share/doc/kestrane4-editor/copyright" "$(dirname "$0")/../LICENSE"
 
-echo "install check passed: ${#expected[@]} files in $prefix"
+checks_passed
