@@ -28,6 +28,12 @@ std::error_code make_error_code(FileError error);
 // GetLastError() on Windows.
 std::error_code lastSystemError();
 
+// Why it failed, in UTF-8, as the user reads it: for the system's own codes
+// the system's text in the user's language (on Windows taken as UTF-16 from
+// the system, on POSIX converted from the locale's character set), without
+// the line break Windows ends it with. The editor's own reasons are English.
+std::string systemReason(std::error_code error);
+
 // Whether a name holds a NUL. The system's calls would end the name there
 // and reach another file than the one named.
 inline bool hasNul(const std::filesystem::path &name)
@@ -66,7 +72,8 @@ class RawFile final : public OpenFile {
 public:
     // Read opens the file for reading only; ReadWrite for reading and writing
     // in place. Neither ever creates, truncates or extends a file. CreateNew
-    // makes a new, empty file for writing and fails if the name is taken.
+    // makes a new, empty file for writing and fails if the name is taken;
+    // on POSIX systems only its owner may read or write it.
     enum class Mode { Read, ReadWrite, CreateNew };
 
     RawFile() = default;

@@ -1,0 +1,131 @@
+#include "virtualstore.h"
+
+#include <vector>
+
+namespace kestrane::gamefile {
+
+namespace {
+
+// Upper case as the file system compares names, for the letters that
+// folder names use: Latin, Greek and Cyrillic.
+wchar_t folded(wchar_t c)
+{
+    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+        return static_cast<wchar_t>(c - 0x20);
+    if (c >= 0x450 && c <= 0x45F)
+        return static_cast<wchar_t>(c - 0x50);
+    if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149
+        && c != 0x178) {
+        // Latin Extended-A: pairs of capital and small letter.
+        const bool smallOnOdd = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+        const bool small = smallOnOdd ? (c % 2 == 1) : (c % 2 == 0);
+        return small ? static_cast<wchar_t>(c - 1) : c;
+    }
+    return c;
+}
+
+bool sameName(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// An absolute name on a drive, as its drive ("C:") and its components.
+// False for anything else: a relative name, a share, a device, or a "\\?\"
+// name that holds "." or "..", which the system would take literally.
+bool splitName(std::wstring_view name, std::vector<std::wstring_view> &components)
+{
+    components.clear();
+    constexpr std::wstring_view kVerbatim = L"\\\\?\\";
+    const bool verbatim = name.starts_with(kVerbatim);
+    if (verbatim)
+        name.remove_prefix(kVerbatim.size());
+    const auto separator = [verbatim](wchar_t c) { return c == L'\\' || (!verbatim && c == L'/'); };
+    if (name.size() < 3 || !isDriveLetter(name[0]) || name[1] != L':' || !separator(name[2]))
+        return false;
+    components.push_back(name.substr(0, 2));
+    std::size_t start = 3;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !separator(name[end]))
+            ++end;
+        const std::wstring_view component = name.substr(start, end - start);
+        if (component == L"." || component == L"..") {
+            if (verbatim)
+                return false;
+            if (component == L".." && components.size() > 1)
+                components.pop_back();
+        } else if (!component.empty()) {
+            components.push_back(component);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool endsInSeparator(std::wstring_view name)
+{
+    return !name.empty() && (name.back() == L'\\' || name.back() == L'/');
+}
+
+// The components of `named` after its drive, when it lies under one of the
+// folders (the drive is components[0]).
+bool underFolder(std::wstring_view named, const VirtualizedFolders &folders,
+                 std::vector<std::wstring_view> &components)
+{
+    if (endsInSeparator(named) || !splitName(named, components))
+        return false;
+    std::vector<std::wstring_view> folder;
+    for (const std::wstring *value : {&folders.programFiles, &folders.programFilesX86,
+                                      &folders.systemRoot, &folders.programData}) {
+        if (!splitName(*value, folder) || folder.size() < 2 || folder.size() >= components.size())
+            continue;  // not set, a drive's root, or the file is not below it
+        bool under = true;
+        for (std::size_t i = 0; under && i < folder.size(); ++i)
+            under = sameName(folder[i], components[i]);
+        if (under)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool inVirtualizedFolder(std::wstring_view named, const VirtualizedFolders &folders)
+{
+    std::vector<std::wstring_view> components;
+    return underFolder(named, folders, components);
+}
+
+std::optional<std::wstring> virtualStoreName(std::wstring_view named,
+                                             const VirtualizedFolders &folders)
+{
+    std::vector<std::wstring_view> components;
+    if (folders.localAppData.empty() || !underFolder(named, folders, components))
+        return std::nullopt;
+    std::wstring store = folders.localAppData;
+    while (endsInSeparator(store))
+        store.pop_back();
+    store += L"\\VirtualStore";
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        store += L'\\';
+        store += components[i];
+    }
+    return store;
+}
+
+#ifndef _WIN32
+std::filesystem::path fileInUse(const std::filesystem::path &named) { return named; }
+
+bool refusedInProtectedFolder(const std::filesystem::path &, std::error_code) { return false; }
+#endif
+
+}  // namespace kestrane::gamefile
