@@ -20,6 +20,9 @@ packages=(
     imagemagick
     # packaging and desktop integration checks
     dpkg-dev file desktop-file-utils appstream
+    # releases: the zip, the Windows installer (wixl, msiinfo), signing, the
+    # .deb's check, a throwaway certificate for the signing test
+    zip wixl msitools osslsigncode lintian openssl
     # sanitizers, fuzzing and benchmarks
     clang libclang-rt-14-dev libfuzzer-14-dev libbenchmark-dev
 )
