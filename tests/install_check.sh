@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what lands there: exactly
-# the program, its desktop entry, its metainfo, its two icons and its licence,
-# each valid and pointing at the others by the right name.
+# the program, its desktop entry, its metainfo, its two icons, its licence,
+# its manual page and its changelog, each valid and pointing at the others
+# by the right name.
 #
 # usage: install_check.sh CMAKE BUILD_DIR [CONFIG]
 source "$(dirname "$0")/lib/common.sh"
@@ -14,7 +15,7 @@ app_id=io.github.kestrane4.Editor
 make_work_dir
 prefix=$work
 
-for tool in desktop-file-validate appstreamcli file; do
+for tool in desktop-file-validate appstreamcli file groff dpkg-parsechangelog; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup-debian.sh installs it)"
 done
 
@@ -29,6 +30,8 @@ expected=(
     share/icons/hicolor/scalable/apps/$app_id.svg
     share/metainfo/$app_id.metainfo.xml
     share/doc/kestrane4-editor/copyright
+    share/doc/kestrane4-editor/changelog.gz
+    share/man/man1/kestrane4-editor.1.gz
 )
 
 # Everything expected is there, and nothing else (no libraries or headers).
@@ -60,5 +63,19 @@ check "the metainfo gives the MIT licence" grep -q '<project_license>MIT</projec
 # The licence, where Debian looks for it.
 check "share/doc/kestrane4-editor/copyright is the LICENSE" \
     cmp -s "$prefix/share/doc/kestrane4-editor/copyright" "$(dirname "$0")/../LICENSE"
+
+# The manual page and Debian's changelog, compressed as Debian wants them.
+manpage=$prefix/share/man/man1/kestrane4-editor.1.gz
+man_warnings() {
+    local warnings
+    warnings=$(gzip -dc "$manpage" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || return 1
+    [[ -z $warnings ]] || { echo "$warnings" >&2; return 1; }
+}
+check "the manual page is a manual page of kestrane4-editor" \
+    bash -c 'gzip -dc "$0" | grep -q "^\.TH KESTRANE4-EDITOR 1 "' "$manpage"
+check "the manual page formats without a warning" man_warnings
+changelog=$prefix/share/doc/kestrane4-editor/changelog.gz
+check "the changelog is one Debian reads" \
+    bash -c 'gzip -dc "$0" | dpkg-parsechangelog -l - -S Version >/dev/null' "$changelog"
 
 checks_passed
