@@ -53,6 +53,7 @@ struct BenchForm final : gf::EditorForm {
     gf::CheckValue itemsValue() const override { return gf::CheckValue::Ticked; }
     void setBusy(bool) override {}
     void reportFailure(const gf::Failure &) override { ++failures; }
+    bool confirmOverwrite(const std::filesystem::path &) override { return true; }
 };
 
 // A folder of its own under the system's temporary folder, removed with

@@ -1,13 +1,13 @@
 #include "frmeditor.h"
 
+#include "fixedwindow.h"
 #include "formlayout.h"
 #include "formtexts.h"
-#include "messages.h"
+#include "prefixsidebar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -23,17 +23,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
-#include <QStringList>
 #include <QUrl>
 
-#include <algorithm>
-#include <string>
-#include <utility>
-
 using kestrane::gamefile::CheckValue;
-using kestrane::gamefile::Failure;
 using kestrane::gamefile::Field;
-using kestrane::gamefile::Outcome;
 namespace ui = kestrane::ui;
 
 namespace {
@@ -42,10 +35,10 @@ namespace {
 // logical pixels to the screen.
 constexpr int px(int twips) { return twips / 15; }
 
-QRect geometryOf(std::string_view name)
+QRect geometryOf(const ui::ControlLayout &layout)
 {
-    const ui::TwipRect rect = ui::control(name).rect;
-    return {px(rect.left), px(rect.top), px(rect.width), px(rect.height)};
+    return {px(layout.rect.left), px(layout.rect.top), px(layout.rect.width),
+            px(layout.rect.height)};
 }
 
 QString text(std::string_view utf8)
@@ -61,6 +54,15 @@ std::filesystem::path toPath(const QString &fileName)
     return fileName.toStdWString();
 #else
     return QFile::encodeName(fileName).toStdString();
+#endif
+}
+
+QString fromPath(const std::filesystem::path &fileName)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(fileName.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(fileName.native()));
 #endif
 }
 
@@ -86,6 +88,32 @@ QFont valueFont()
     return font;
 }
 
+// White boxes with black digits, and a white square to tick, whatever the
+// desktop's theme: a dark palette would otherwise turn them dark on the
+// black window.
+QPalette boxPalette()
+{
+    QPalette palette = QWidget().palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x00, 0x78, 0xD7));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QMessageBox::Icon iconOf(ui::MessageIcon icon)
+{
+    switch (icon) {
+    case ui::MessageIcon::Information:
+        return QMessageBox::Information;
+    case ui::MessageIcon::Warning:
+        break;
+    case ui::MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::Warning;
+}
+
 }  // namespace
 
 frmEditor::frmEditor(QWidget *parent)
@@ -95,17 +123,15 @@ frmEditor::frmEditor(QWidget *parent)
     setWindowTitle(text(ui::kWindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/" KESTRANE_APP_ID ".png")));
     createControls();
-    createMenus();
+    createActions();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    kestrane::editor::keepFixedSize(this);
     setAcceptDrops(true);
     txtHPL->setFocus();
 }
 
-QString frmEditor::fieldName(Field field)
-{
-    return text(ui::fieldName(field));
-}
-
+// The labels, boxes and check box where the shared layout puts them, made in
+// its order, which is also the order the focus moves in.
 void frmEditor::createControls()
 {
     auto *client = new QWidget(this);
@@ -119,141 +145,96 @@ void frmEditor::createControls()
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
-    auto nextLabel = lblEditor.begin();
-    for (const ui::ControlSpec &spec : ui::kControls) {
-        if (spec.kind != ui::ControlKind::Label)
-            continue;
-        auto *label = new QLabel(text(spec.caption), client);
-        label->setObjectName(text(spec.name));
-        label->setGeometry(geometryOf(spec.name));
-        *nextLabel++ = label;
-    }
-
-    // White boxes with black digits, and a white square to tick, whatever
-    // the desktop's theme: a dark palette would otherwise turn them dark on
-    // the black window.
-    QPalette boxPalette = QWidget::palette();
-    boxPalette.setColor(QPalette::Base, Qt::white);
-    boxPalette.setColor(QPalette::Text, Qt::black);
-    boxPalette.setColor(QPalette::Highlight, QColor(0x00, 0x78, 0xD7));
-    boxPalette.setColor(QPalette::HighlightedText, Qt::white);
-    const auto makeBox = [&](Field field) {
-        const std::string_view name = kestrane::gamefile::fieldInfo(field).control;
-        auto *box = new QLineEdit(client);
-        box->setObjectName(text(name));
-        box->setGeometry(geometryOf(name));
-        box->setFont(valueFont());
-        box->setFrame(false);
-        box->setPalette(boxPalette);
-        box->setAccessibleName(fieldName(field));
-        box->installEventFilter(this);  // a file dropped on a box opens too
-        return box;
-    };
-    txtHPL = makeBox(Field::HPL);
-    txtHPR = makeBox(Field::HPR);
-    txtItem = makeBox(Field::Item);
-    txtArmor = makeBox(Field::Armor);
-
-    chkItem = new QCheckBox(text(ui::control("chkItem").caption), client);
-    chkItem->setObjectName(QStringLiteral("chkItem"));
-    chkItem->setGeometry(geometryOf("chkItem"));
-    QPalette checkPalette = boxPalette;
-    checkPalette.setColor(QPalette::Window, Qt::black);
-    checkPalette.setColor(QPalette::WindowText, Qt::white);
-    chkItem->setPalette(checkPalette);
-
-    // Focus moves through the boxes, then the check box; the labels take none.
-    setTabOrder(txtHPL, txtHPR);
-    setTabOrder(txtHPR, txtItem);
-    setTabOrder(txtItem, txtArmor);
-    setTabOrder(txtArmor, chkItem);
-}
-
-QFileDialog *frmEditor::openDialog()
-{
-    // Made on first use, which keeps it out of the program's start-up; kept
-    // from then on, so that it opens where the user last looked.
-    if (!OSdlg) {
-        OSdlg = new QFileDialog(this);
-        OSdlg->setObjectName(QStringLiteral("OSdlg"));
-        OSdlg->setFileMode(QFileDialog::ExistingFile);
-        OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
-    }
-    return OSdlg;
-}
-
-QKeySequence frmEditor::keys(ui::Shortcut shortcut)
-{
-    switch (shortcut) {
-    case ui::Shortcut::CtrlO:
-        return QKeySequence(Qt::CTRL | Qt::Key_O);
-    case ui::Shortcut::CtrlS:
-        return QKeySequence(Qt::CTRL | Qt::Key_S);
-    case ui::Shortcut::None:
-        break;
-    }
-    return {};
-}
-
-void frmEditor::connectCommand(QAction *action, ui::Command command)
-{
-    switch (command) {
-    case ui::Command::Open:
-        connect(action, &QAction::triggered, this, &frmEditor::mnuFileOpen_Click);
-        break;
-    case ui::Command::Save:
-        connect(action, &QAction::triggered, this, &frmEditor::mnuFileSave_Click);
-        break;
-    case ui::Command::Exit:
-        connect(action, &QAction::triggered, this, &frmEditor::mnuFileExit_Click);
-        break;
-    case ui::Command::About:
-        connect(action, &QAction::triggered, this, &frmEditor::mnuFileAbout_Click);
-        break;
-    case ui::Command::Help:  // there to be seen; does nothing
-    case ui::Command::None:
-        break;
-    }
-}
-
-// The menus as the shared table lists them, each entry also kept in the
-// member of its name.
-void frmEditor::createMenus()
-{
-    const std::array<std::pair<std::string_view, QMenu *frmEditor::*>, 2> menus{{
-        {"mnuFile", &frmEditor::mnuFile},
-        {"mnuHelp", &frmEditor::mnuHelp},
-    }};
-    const std::array<std::pair<std::string_view, QAction *frmEditor::*>, 7> entries{{
-        {"mnuFileOpen", &frmEditor::mnuFileOpen},
-        {"mnuFileSave", &frmEditor::mnuFileSave},
-        {"mnuFileSep", &frmEditor::mnuFileSep},
-        {"mnuFileExit", &frmEditor::mnuFileExit},
-        {"mnuFileHelp", &frmEditor::mnuFileHelp},
-        {"mnuHelpSep", &frmEditor::mnuHelpSep},
-        {"mnuFileAbout", &frmEditor::mnuFileAbout},
-    }};
-    const auto member = [](const auto &table, std::string_view name) {
-        return std::find_if(table.begin(), table.end(),
-                            [name](const auto &pair) { return pair.first == name; })
-            ->second;
-    };
-
-    for (const ui::Menu &spec : ui::kMenus) {
-        QMenu *menu = menuBar()->addMenu(text(spec.caption));
-        menu->setObjectName(text(spec.name));
-        this->*member(menus, spec.name) = menu;
-        for (const ui::MenuEntry &entry : spec.entries) {
-            if (entry.name.empty())
-                continue;
-            QAction *action = entry.caption == "-" ? menu->addSeparator()
-                                                   : menu->addAction(text(entry.caption));
-            action->setObjectName(text(entry.name));
-            action->setShortcut(keys(entry.shortcut));
-            connectCommand(action, entry.command);
-            this->*member(entries, entry.name) = action;
+    QWidget *previous = nullptr;
+    for (const ui::ControlLayout &layout : ui::kControls) {
+        QWidget *control = nullptr;
+        switch (layout.kind) {
+        case ui::ControlKind::Label:
+            control = new QLabel(text(layout.caption), client);
+            break;
+        case ui::ControlKind::TextBox: {
+            auto *box = new QLineEdit(client);
+            box->setFont(valueFont());
+            box->setFrame(false);
+            box->setPalette(boxPalette());
+            box->installEventFilter(this);  // a file dropped on a box opens too
+            control = box;
+            break;
+        }
+        case ui::ControlKind::CheckBox: {
+            auto *check = new QCheckBox(text(layout.caption), client);
+            QPalette checkPalette = boxPalette();
+            checkPalette.setColor(QPalette::Window, Qt::black);
+            checkPalette.setColor(QPalette::WindowText, Qt::white);
+            check->setPalette(checkPalette);
+            chkItem = check;
+            control = check;
+            break;
+        }
+        }
+        control->setObjectName(text(layout.name));
+        control->setGeometry(geometryOf(layout));
+        if (control->focusPolicy() != Qt::NoFocus) {
+            if (previous)
+                setTabOrder(previous, control);
+            previous = control;
         }
     }
+
+    for (const kestrane::gamefile::FieldInfo &info : kestrane::gamefile::kFieldMap) {
+        auto *box = client->findChild<QLineEdit *>(text(info.control));
+        box->setAccessibleName(text(ui::fieldName(info.field)));
+        switch (info.field) {
+        case Field::HPL:
+            txtHPL = box;
+            break;
+        case Field::HPR:
+            txtHPR = box;
+            break;
+        case Field::Item:
+            txtItem = box;
+            break;
+        case Field::Armor:
+            txtArmor = box;
+            break;
+        }
+    }
+}
+
+// The menus as the shared table lists them. Each entry hands its command to
+// the session.
+void frmEditor::createActions()
+{
+    for (const ui::Menu &menu : ui::kMenus) {
+        QMenu *qmenu = menuBar()->addMenu(text(menu.caption));
+        qmenu->setObjectName(text(menu.name));
+        for (const ui::MenuEntry &entry : menu.entries) {
+            if (entry.name.empty())
+                continue;
+            QAction *action = entry.caption == "-" ? qmenu->addSeparator()
+                                                   : qmenu->addAction(text(entry.caption));
+            action->setObjectName(text(entry.name));
+            action->setShortcut(QKeySequence(text(ui::keyChord(entry.shortcut).text),
+                                             QKeySequence::PortableText));
+            connect(action, &QAction::triggered, this,
+                    [this, command = entry.command] { m_session.run(command); });
+        }
+    }
+}
+
+bool frmEditor::loadFile(const std::filesystem::path &fileName)
+{
+    return m_session.openFile(fileName);
+}
+
+bool frmEditor::loadFile(const QString &fileName)
+{
+    return loadFile(toPath(fileName));
+}
+
+QString frmEditor::currentFile() const
+{
+    return fromPath(m_session.currentFile());
 }
 
 QString frmEditor::droppedFile(const QMimeData *data)
@@ -307,53 +288,6 @@ bool frmEditor::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmEditor::mnuFileOpen_Click()
-{
-    // Cancel leaves everything as it was: the boxes keep their edits and
-    // Save keeps writing the file that was loaded last.
-    QFileDialog *dialog = openDialog();
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    const QStringList chosen = dialog->selectedFiles();
-    if (!chosen.isEmpty())
-        loadFile(chosen.constFirst());
-}
-
-void frmEditor::mnuFileSave_Click()
-{
-    saveFile();
-}
-
-void frmEditor::mnuFileExit_Click()
-{
-    close();
-    QApplication::quit();
-}
-
-void frmEditor::mnuFileAbout_Click()
-{
-    QStringList credits;
-    for (const std::string_view line : ui::kAboutLines)
-        credits << text(line);
-    QMessageBox about(QMessageBox::Information, text(ui::kAboutTitle),
-                      credits.join(QLatin1Char('\n')), QMessageBox::Ok, this);
-    about.setTextFormat(Qt::PlainText);
-    about.exec();
-}
-
-bool frmEditor::loadFile(const QString &fileName)
-{
-    if (m_process.LoadFile(toPath(fileName)) != Outcome::Done)
-        return false;
-    m_currentFile = fileName;
-    return true;
-}
-
-bool frmEditor::saveFile()
-{
-    return m_process.SaveFile(toPath(m_currentFile)) == Outcome::Done;
-}
-
 QLineEdit *frmEditor::textBox(Field field) const
 {
     switch (field) {
@@ -381,15 +315,7 @@ void frmEditor::setFieldText(Field field, const std::string &text)
 
 CheckValue frmEditor::itemsValue() const
 {
-    switch (chkItem->checkState()) {
-    case Qt::Checked:
-        return CheckValue::Ticked;
-    case Qt::PartiallyChecked:
-        return CheckValue::Greyed;
-    case Qt::Unchecked:
-        break;
-    }
-    return CheckValue::Clear;
+    return chkItem->isChecked() ? CheckValue::Ticked : CheckValue::Clear;
 }
 
 void frmEditor::setBusy(bool busy)
@@ -400,18 +326,51 @@ void frmEditor::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-void frmEditor::reportFailure(const Failure &failure)
+// Made on first use, which keeps it out of the program's start-up; kept from
+// then on, so that it opens where the user last looked.
+std::optional<std::filesystem::path> frmEditor::chooseFileToOpen()
 {
-    // Plain text: a file name is shown as it is, whatever it holds.
-    QMessageBox warning(QMessageBox::Warning, windowTitle(),
-                        QString::fromStdString(ui::failureMessage(failure)), QMessageBox::Ok,
-                        this);
-    warning.setTextFormat(Qt::PlainText);
-    warning.exec();
-
-    if (failure.kind == Failure::Kind::ValueOutOfRange) {
-        QLineEdit *box = textBox(failure.field);
-        box->setFocus();
-        box->selectAll();
+    if (!OSdlg) {
+        OSdlg = new QFileDialog(this);
+        OSdlg->setObjectName(QStringLiteral("OSdlg"));
+        OSdlg->setFileMode(QFileDialog::ExistingFile);
+        OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
+        kestrane::editor::offerPrefixFolders(OSdlg);
     }
+    if (OSdlg->exec() != QDialog::Accepted || OSdlg->selectedFiles().isEmpty())
+        return std::nullopt;
+    return toPath(OSdlg->selectedFiles().constFirst());
+}
+
+// Plain text: a file name is shown as it is, whatever it holds.
+void frmEditor::showMessage(const ui::Message &message)
+{
+    QMessageBox box(iconOf(message.icon), QString::fromStdString(message.title),
+                    QString::fromStdString(message.text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool frmEditor::askYesNo(const ui::Message &message)
+{
+    QMessageBox box(iconOf(message.icon), QString::fromStdString(message.title),
+                    QString::fromStdString(message.text), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void frmEditor::focusField(Field field)
+{
+    QLineEdit *box = textBox(field);
+    box->setFocus();
+    box->selectAll();
+}
+
+void frmEditor::close()
+{
+    QMainWindow::close();
+    QApplication::quit();
 }

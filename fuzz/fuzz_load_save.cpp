@@ -69,6 +69,11 @@ struct FuzzForm final : gf::EditorForm {
         check(busyDepth == 0, "failure reported under the wait cursor");
         failures.push_back(failure);
     }
+    // Nothing else writes to the file, so the question never comes.
+    bool confirmOverwrite(const std::filesystem::path &) override
+    {
+        fault("asked about a change on disk that nobody made");
+    }
 };
 
 // A file and a backup folder of their own per process, on a memory file

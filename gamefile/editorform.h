@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace kestrane::gamefile {
 
@@ -33,10 +34,14 @@ struct Failure {
     Operation operation;
     std::filesystem::path fileName{};
     std::string reason{};        // the system's reason (UTF-8), where there is one
+    std::error_code error{};     // the code behind the reason
     std::uint64_t fileSize = 0;  // for TooShort
     Field field = Field::HPL;    // for ValueOutOfRange
     std::string text{};          // for ValueOutOfRange
     std::filesystem::path backupPath{};  // for BackupFailed and PartlyWritten
+    // For FileUnusable on a save: Windows refused to let the file be
+    // changed in a folder it protects (Program Files and the like).
+    bool protectedFolder = false;
 };
 
 class EditorForm {
@@ -53,6 +58,11 @@ public:
 
     // Tells the user, once the file is closed and the wait cursor gone.
     virtual void reportFailure(const Failure &failure) = 0;
+
+    // Asks whether to save over bytes that changed on disk since the file
+    // was loaded or last saved: true writes the values shown, false writes
+    // nothing. Asked with the file closed and the wait cursor gone.
+    virtual bool confirmOverwrite(const std::filesystem::path &fileName) = 0;
 
 protected:
     EditorForm() = default;

@@ -43,8 +43,6 @@ constexpr const FieldInfo &fieldInfo(Field field)
 // left) is untouched by it.
 inline constexpr std::uint32_t kItemBlockFirstPosition = 7099;
 inline constexpr std::uint16_t kItemBlockWrites = 6;
-inline constexpr std::uint32_t kItemBlockLastPosition =
-    kItemBlockFirstPosition + kItemBlockWrites;  // the trailing zero
 
 // A save must reach the last field; anything shorter is not a save file.
 inline constexpr std::uint64_t kMinimumFileSize = 7117;
@@ -57,7 +55,7 @@ inline constexpr std::size_t kWriteSpanLength =
     kWriteSpanLastPosition - kWriteSpanFirstPosition + 1;
 
 // The state of the "Have All Items" check box, with the values it has on the
-// window: only Ticked writes the item block.
-enum class CheckValue : std::uint8_t { Clear = 0, Ticked = 1, Greyed = 2 };
+// window: Ticked writes the item block.
+enum class CheckValue : std::uint8_t { Clear = 0, Ticked = 1 };
 
 }  // namespace kestrane::gamefile

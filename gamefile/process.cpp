@@ -3,6 +3,7 @@
 #include "backup.h"
 #include "rawfile.h"
 #include "valuetext.h"
+#include "virtualstore.h"
 
 #include <array>
 #include <chrono>
@@ -18,7 +19,6 @@ namespace kestrane::gamefile {
 namespace {
 
 using FieldValues = std::array<std::uint8_t, kFieldMap.size()>;
-using WriteSpan = std::array<std::uint8_t, kWriteSpanLength>;
 
 constexpr std::size_t spanIndex(std::uint32_t position)
 {
@@ -42,7 +42,10 @@ Failure fileFailure(Operation operation, const std::filesystem::path &fileName, 
     return {.kind = Failure::Kind::FileUnusable,
             .operation = operation,
             .fileName = fileName,
-            .reason = error.message()};
+            .reason = systemReason(error),
+            .error = error,
+            .protectedFolder =
+                operation == Operation::Save && refusedInProtectedFolder(fileName, error)};
 }
 
 // Lays the fields and, if wanted, the item block over the bytes that the
@@ -62,19 +65,16 @@ void applyValues(WriteSpan &span, const FieldValues &values, bool withItems)
     }
 }
 
-}  // namespace
-
 // Opens a file that is long enough to hold every field.
-std::optional<Failure> Process::openSaveFile(std::unique_ptr<OpenFile> &file,
-                                             const std::filesystem::path &fileName,
-                                             Operation operation) const
+std::optional<Failure> openSaveFile(const Storage &storage, std::unique_ptr<OpenFile> &file,
+                                    const std::filesystem::path &fileName, Operation operation)
 {
     const auto mode = operation == Operation::Load ? RawFile::Mode::Read
                                                    : RawFile::Mode::ReadWrite;
     auto raw = std::make_unique<RawFile>();
     if (const std::error_code error = raw->open(fileName, mode))
         return fileFailure(operation, fileName, error);
-    file = m_storage.wrapFile ? m_storage.wrapFile(fileName, std::move(raw)) : std::move(raw);
+    file = storage.wrapFile ? storage.wrapFile(fileName, std::move(raw)) : std::move(raw);
     if (file->size() < kMinimumFileSize) {
         return Failure{.kind = Failure::Kind::TooShort,
                        .operation = operation,
@@ -84,63 +84,77 @@ std::optional<Failure> Process::openSaveFile(std::unique_ptr<OpenFile> &file,
     return std::nullopt;
 }
 
-std::optional<Failure> Process::readFields(const std::filesystem::path &fileName,
-                                           FieldValues &values) const
+std::optional<Failure> readSpan(const Storage &storage, const std::filesystem::path &fileName,
+                                WriteSpan &span)
 {
     std::unique_ptr<OpenFile> file;
-    if (auto failure = openSaveFile(file, fileName, Operation::Load))
+    if (auto failure = openSaveFile(storage, file, fileName, Operation::Load))
         return failure;
-    for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
-        const auto offset = offsetOf(kFieldMap[i].position);
-        if (const std::error_code error = file->readAt(offset, std::span(&values[i], 1)))
-            return fileFailure(Operation::Load, fileName, error);
-    }
+    if (const std::error_code error = file->readAt(offsetOf(kWriteSpanFirstPosition), span))
+        return fileFailure(Operation::Load, fileName, error);
     return std::nullopt;
 }
 
-std::optional<Failure> Process::writeFields(const std::filesystem::path &fileName,
-                                            const FieldValues &values, bool withItems) const
+// What one attempt at writing the values came to.
+struct WriteResult {
+    std::optional<Failure> failure{};
+    // The file no longer held the expected bytes, and nothing was written:
+    // what it holds instead.
+    std::optional<WriteSpan> changedOnDisk{};
+    WriteSpan written{};  // what the file holds after a write that succeeded
+};
+
+// Writes the values over the write span, unless the file no longer holds
+// `expected` there.
+WriteResult writeFields(const Storage &storage, const std::filesystem::path &fileName,
+                        const FieldValues &values, bool withItems, const WriteSpan *expected)
 {
     std::unique_ptr<OpenFile> file;
-    if (auto failure = openSaveFile(file, fileName, Operation::Save))
-        return failure;
-
-    // A copy of the whole file as it is now, read through the handle that
-    // is then written, so it is a copy of this very file.
-    std::filesystem::path copy;
-    if (file->size() <= kBackupSizeLimit) {
-        std::vector<std::uint8_t> contents(static_cast<std::size_t>(file->size()));
-        if (const std::error_code error = file->readAt(0, contents))
-            return fileFailure(Operation::Save, fileName, error);
-        const std::filesystem::path folder = m_storage.backupFolder.empty()
-            ? defaultBackupFolder()
-            : m_storage.backupFolder;
-        if (const std::error_code error =
-                makeBackup(contents, fileName, folder, std::chrono::system_clock::now(),
-                           m_storage.wrapFile, copy)) {
-            return Failure{.kind = Failure::Kind::BackupFailed,
-                           .operation = Operation::Save,
-                           .fileName = fileName,
-                           .reason = error.message(),
-                           .backupPath = folder};
-        }
-        pruneBackups(folder, fileName, copy);
-    }
+    if (auto failure = openSaveFile(storage, file, fileName, Operation::Save))
+        return {.failure = failure};
 
     // The whole span goes out in one write, so the bytes between the fields
     // are written back with the values they were just read with.
     const std::uint64_t spanOffset = offsetOf(kWriteSpanFirstPosition);
     WriteSpan original{};
     if (const std::error_code error = file->readAt(spanOffset, original))
-        return fileFailure(Operation::Save, fileName, error);
+        return {.failure = fileFailure(Operation::Save, fileName, error)};
+    if (expected && original != *expected)
+        return {.changedOnDisk = original};
+
+    // A copy of the whole file as it is now, read through the handle that
+    // is then written, so it is a copy of this very file.
+    std::filesystem::path copy;
+    std::filesystem::path backupFolder;
+    if (file->size() <= kBackupSizeLimit) {
+        std::vector<std::uint8_t> contents(static_cast<std::size_t>(file->size()));
+        if (const std::error_code error = file->readAt(0, contents))
+            return {.failure = fileFailure(Operation::Save, fileName, error)};
+        backupFolder = storage.backupFolder.empty() ? defaultBackupFolder() : storage.backupFolder;
+        if (const std::error_code error =
+                makeBackup(contents, fileName, backupFolder, std::chrono::system_clock::now(),
+                           storage.wrapFile, copy)) {
+            return {.failure = Failure{.kind = Failure::Kind::BackupFailed,
+                                       .operation = Operation::Save,
+                                       .fileName = fileName,
+                                       .reason = systemReason(error),
+                                       .error = error,
+                                       .backupPath = backupFolder}};
+        }
+    }
+
     WriteSpan updated = original;
     applyValues(updated, values, withItems);
-
     std::error_code error = file->writeAt(spanOffset, updated);
     if (!error)
         error = file->sync();
-    if (!error)
-        return std::nullopt;
+    if (!error) {
+        // Old copies go only once this one is known to be needed no more
+        // than they are.
+        if (!copy.empty())
+            pruneBackups(backupFolder, fileName, copy);
+        return {.written = updated};
+    }
 
     // Some of the span may have reached the file, or may reach it later:
     // put back the bytes that were there, and flush them. Only if the file
@@ -152,13 +166,16 @@ std::optional<Failure> Process::writeFields(const std::filesystem::path &fileNam
     const bool holdsOriginal =
         !putBack || (!file->readAt(spanOffset, now) && now == original);
     if (holdsOriginal && !file->sync())
-        return fileFailure(Operation::Save, fileName, error);
-    return Failure{.kind = Failure::Kind::PartlyWritten,
-                   .operation = Operation::Save,
-                   .fileName = fileName,
-                   .reason = error.message(),
-                   .backupPath = copy};
+        return {.failure = fileFailure(Operation::Save, fileName, error)};
+    return {.failure = Failure{.kind = Failure::Kind::PartlyWritten,
+                               .operation = Operation::Save,
+                               .fileName = fileName,
+                               .reason = systemReason(error),
+                               .error = error,
+                               .backupPath = copy}};
 }
+
+}  // namespace
 
 Outcome Process::fail(const Failure &failure)
 {
@@ -166,26 +183,28 @@ Outcome Process::fail(const Failure &failure)
     return Outcome::Failed;
 }
 
-Outcome Process::LoadFile(const std::filesystem::path &fileName)
+Outcome Process::LoadFile(const std::filesystem::path &fileName, KeptBytes *kept)
 {
     if (fileName.empty())
         return Outcome::Skipped;
 
-    FieldValues values{};
+    WriteSpan span{};
     std::optional<Failure> failure;
     {
         const BusyCursor busy(m_form);
-        failure = readFields(fileName, values);
+        failure = readSpan(m_storage, fileName, span);
     }
     if (failure)
         return fail(*failure);
 
-    for (std::size_t i = 0; i < kFieldMap.size(); ++i)
-        m_form.setFieldText(kFieldMap[i].field, byteToText(values[i]));
+    for (const FieldInfo &info : kFieldMap)
+        m_form.setFieldText(info.field, byteToText(span[spanIndex(info.position)]));
+    if (kept)
+        *kept = {fileName, span};
     return Outcome::Done;
 }
 
-Outcome Process::SaveFile(const std::filesystem::path &fileName)
+Outcome Process::SaveFile(const std::filesystem::path &fileName, KeptBytes *kept)
 {
     if (fileName.empty())
         return Outcome::Skipped;
@@ -206,14 +225,32 @@ Outcome Process::SaveFile(const std::filesystem::path &fileName)
     }
     const bool withItems = m_form.itemsValue() == CheckValue::Ticked;
 
-    std::optional<Failure> failure;
-    {
-        const BusyCursor busy(m_form);
-        failure = writeFields(fileName, values, withItems);
+    // The bytes the file must still hold for the save to go ahead unasked.
+    std::optional<WriteSpan> expected;
+    if (kept && kept->fileName == fileName)
+        expected = kept->bytes;
+    for (;;) {
+        WriteResult result;
+        {
+            const BusyCursor busy(m_form);
+            result = writeFields(m_storage, fileName, values, withItems,
+                                 expected ? &*expected : nullptr);
+        }
+        if (result.failure)
+            return fail(*result.failure);
+        if (result.changedOnDisk) {
+            // Asked with the file closed, so that the game is not held up.
+            // Should the file change yet again while the user reads the
+            // question, the question comes again.
+            if (!m_form.confirmOverwrite(fileName))
+                return Outcome::Declined;
+            expected = result.changedOnDisk;
+            continue;
+        }
+        if (kept)
+            *kept = {fileName, result.written};
+        return Outcome::Done;
     }
-    if (failure)
-        return fail(*failure);
-    return Outcome::Done;
 }
 
 }  // namespace kestrane::gamefile

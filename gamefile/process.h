@@ -14,9 +14,21 @@
 namespace kestrane::gamefile {
 
 enum class Outcome {
-    Skipped,  // no file name: nothing was done at all
+    Skipped,   // no file name: nothing was done at all
     Done,
-    Failed,   // reported through EditorForm::reportFailure
+    Failed,    // reported through EditorForm::reportFailure
+    Declined,  // the file changed on disk and the user chose not to save over it
+};
+
+// The bytes a save writes over (positions kWriteSpanFirstPosition to
+// kWriteSpanLastPosition), as a load read them or a save wrote them.
+using WriteSpan = std::array<std::uint8_t, kWriteSpanLength>;
+
+// What a load or save leaves behind for the next save of the same file, to
+// tell whether the file changed on disk in the meantime.
+struct KeptBytes {
+    std::filesystem::path fileName;
+    WriteSpan bytes{};
 };
 
 // Where the procedures keep their backup copies and how they reach files.
@@ -36,9 +48,11 @@ public:
     {
     }
 
-    // Reads the four field bytes and, once all four are read, shows them as
-    // decimal text in their boxes. The file is opened for reading only.
-    Outcome LoadFile(const std::filesystem::path &fileName);
+    // Reads the bytes a save writes over, the four fields among them, in one
+    // read, and then shows the fields as decimal text in their boxes. The
+    // file is opened for reading only. When `kept` is given, a load that succeeds leaves in it the bytes that
+    // a save would write over.
+    Outcome LoadFile(const std::filesystem::path &fileName, KeptBytes *kept = nullptr);
 
     // Checks the four boxes, copies the whole file into the backup folder
     // (files up to kBackupSizeLimit), then writes the boxes' bytes in place
@@ -48,18 +62,15 @@ public:
     // used or no copy can be made, no byte of the file changes. If a write
     // or the flush fails, the bytes that were there are put back; only if
     // that fails too is the file left partly written (Failure::PartlyWritten).
-    Outcome SaveFile(const std::filesystem::path &fileName);
+    //
+    // When `kept` holds bytes of this file and the file no longer holds
+    // them (the game or a sync wrote to it), the user is asked first
+    // (EditorForm::confirmOverwrite), and No writes nothing. A save that
+    // succeeds leaves in `kept` the bytes it wrote.
+    Outcome SaveFile(const std::filesystem::path &fileName, KeptBytes *kept = nullptr);
 
 private:
     Outcome fail(const Failure &failure);
-    std::optional<Failure> openSaveFile(std::unique_ptr<OpenFile> &file,
-                                        const std::filesystem::path &fileName,
-                                        Operation operation) const;
-    std::optional<Failure> readFields(const std::filesystem::path &fileName,
-                                      std::array<std::uint8_t, kFieldMap.size()> &values) const;
-    std::optional<Failure> writeFields(const std::filesystem::path &fileName,
-                                       const std::array<std::uint8_t, kFieldMap.size()> &values,
-                                       bool withItems) const;
 
     EditorForm &m_form;
     Storage m_storage;

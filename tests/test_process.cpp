@@ -85,13 +85,13 @@ TEST_F(ProcessTest, SaveWritesTheFourFieldsAndNothingElse)
     EXPECT_EQ(form.busyCalls, 2);
 }
 
-TEST_F(ProcessTest, TickedItemsWriteTheItemBlockAndGreyedDoesNot)
+TEST_F(ProcessTest, TickedItemsWriteTheItemBlockAndClearDoesNot)
 {
     const Bytes original = patternBytes(kSaveSize);
     const auto path = makeSave(original);
     setTexts("1", "2", "200", "4");
 
-    form.items = CheckValue::Greyed;
+    form.items = CheckValue::Clear;
     ASSERT_EQ(process.SaveFile(path), Outcome::Done);
     const Bytes fieldsOnly = withFields(original, 1, 2, 200, 4);
     EXPECT_EQ(readBytes(path), fieldsOnly);

@@ -24,12 +24,6 @@
 #include <vector>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <stdlib.h>
@@ -191,10 +185,14 @@ struct FaultPlan {
     // before it does.
     std::map<int, std::size_t> failingWrites{};
     std::set<int> failingSyncs{};
+    // Whether a read fails, told the plan as it stands (how many writes
+    // came before, say), the read's offset and its size.
+    std::function<bool(const FaultPlan &plan, std::uint64_t offset, std::size_t size)> failsRead{};
     std::error_code error = std::make_error_code(std::errc::io_error);
     std::function<void()> beforeWrite{};  // called as each write starts
     int writes = 0;
     int syncs = 0;
+    int reads = 0;
 };
 
 class FaultyFile final : public gamefile::OpenFile {
@@ -207,6 +205,9 @@ public:
     std::uint64_t size() const override { return m_file->size(); }
     std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
     {
+        ++m_plan.reads;
+        if (m_plan.failsRead && m_plan.failsRead(m_plan, offset, buffer.size()))
+            return m_plan.error;
         return m_file->readAt(offset, buffer);
     }
     std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
@@ -270,6 +271,15 @@ public:
     {
         EXPECT_EQ(busyDepth, 0) << "a message is shown while the wait cursor is up";
         failures.push_back(failure);
+    }
+    // The answer to the changed-on-disk question, and the files asked about.
+    bool overwrite = false;
+    std::vector<std::filesystem::path> questions;
+    bool confirmOverwrite(const std::filesystem::path &fileName) override
+    {
+        EXPECT_EQ(busyDepth, 0) << "a question is asked while the wait cursor is up";
+        questions.push_back(fileName);
+        return overwrite;
     }
 
 private:

@@ -76,7 +76,6 @@ private slots:
     void layout();
     void textFitsItsBox_data();
     void textFitsItsBox();
-    void colours();
     void focusOrder();
     void menus_data();
     void menus();
@@ -96,7 +95,7 @@ private slots:
     void droppedFileOpens_data();
     void droppedFileOpens();
     void droppedTextIsNoFile();
-    void boxesStayLightUnderADarkPalette();
+    void coloursHoldUnderADarkPalette();
     void about();
     void helpDoesNothing();
     void exitClosesTheWindow();
@@ -329,19 +328,6 @@ void tst_frmEditor::textFitsItsBox()
              qPrintable(QStringLiteral("%1 px high in %2 px").arg(inkHeight).arg(widget->height())));
 }
 
-void tst_frmEditor::colours()
-{
-    const QPalette client = m_window->centralWidget()->palette();
-    QCOMPARE(client.color(QPalette::Window), QColor(Qt::black));
-    QVERIFY(m_window->centralWidget()->autoFillBackground());
-    for (const char *name : {"lblEditor_0", "lblEditor_1", "lblEditor_2", "chkItem"})
-        QCOMPARE(child<QWidget>(name)->palette().color(QPalette::WindowText), QColor(Qt::white));
-    // The check box's caption must stand out against the window behind it.
-    auto *check = child<QCheckBox>("chkItem");
-    QVERIFY(!check->autoFillBackground()
-            || check->palette().color(QPalette::Window) == QColor(Qt::black));
-}
-
 void tst_frmEditor::focusOrder()
 {
     const QStringList order{"txtHPL", "txtHPR", "txtItem", "txtArmor", "chkItem", "txtHPL"};
@@ -356,14 +342,16 @@ void tst_frmEditor::menus_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("entries");  // name=caption=shortcut
+    // name=caption; the shortcuts are checked where they are announced
+    // (tst_accessibility) and where they are pressed (opening and saving).
+    QTest::addColumn<QStringList>("entries");
 
     QTest::newRow("File") << "mnuFile" << "&File"
-                          << QStringList{"mnuFileOpen=&Open=Ctrl+O", "mnuFileSave=&Save=Ctrl+S",
-                                         "mnuFileSep==", "mnuFileExit=&Exit="};
+                          << QStringList{"mnuFileOpen=&Open", "mnuFileSave=&Save",
+                                         "mnuFileSep=", "mnuFileExit=&Exit"};
     QTest::newRow("Help") << "mnuHelp" << "&Help"
-                          << QStringList{"mnuFileHelp=&Help=", "mnuHelpSep==",
-                                         "mnuFileAbout=&About="};
+                          << QStringList{"mnuFileHelp=&Help", "mnuHelpSep=",
+                                         "mnuFileAbout=&About"};
 }
 
 void tst_frmEditor::menus()
@@ -388,7 +376,6 @@ void tst_frmEditor::menus()
         QCOMPARE(action->isSeparator(), expected[1].isEmpty());
         if (!action->isSeparator())
             QCOMPARE(action->text(), expected[1]);
-        QCOMPARE(action->shortcut(), QKeySequence(expected[2]));
         QVERIFY(action->isEnabled());
         QVERIFY(action->isVisible());
     }
@@ -463,8 +450,8 @@ void tst_frmEditor::refusedLoadKeepsTheFileBeingEdited_data()
     QTest::addColumn<QByteArray>("refused");
     QTest::addColumn<QString>("reason");
 
+    // Every size the core refuses is in its own tests; the window needs one.
     QTest::newRow("short") << patternBytes(7116) << "It is 7116 bytes long, but a save file has at least 7117 bytes.";
-    QTest::newRow("empty") << QByteArray() << "It is 0 bytes long";
 }
 
 void tst_frmEditor::refusedLoadKeepsTheFileBeingEdited()
@@ -545,7 +532,7 @@ void tst_frmEditor::saveOfAVanishedFileIsReported()
 
     SeenMessage seen;
     expectMessage(&seen);
-    QVERIFY(!m_window->saveFile());
+    child<QAction>("mnuFileSave")->trigger();
     QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot write file %1:\n").arg(QDir::toNativeSeparators(path))), qPrintable(seen.text));
     QVERIFY2(seen.text.contains(QStringLiteral("No such file or directory.")), qPrintable(seen.text));
     QVERIFY(!QFile::exists(path));
@@ -619,7 +606,7 @@ void tst_frmEditor::droppedFileOpens()
     QTRY_COMPARE(m_window->currentFile(), path);
     QCOMPARE(box("txtItem")->text(), QStringLiteral("3"));
     box("txtHPL")->setText(QStringLiteral("11"));
-    QVERIFY(m_window->saveFile());
+    child<QAction>("mnuFileSave")->trigger();
     QCOMPARE(readFile(path), saveWith(11, 2, 3, 4));
 }
 
@@ -635,8 +622,10 @@ void tst_frmEditor::droppedTextIsNoFile()
     QVERIFY(m_window->currentFile().isEmpty());
 }
 
-// A dark desktop theme must not turn the boxes dark on the black window.
-void tst_frmEditor::boxesStayLightUnderADarkPalette()
+// The window's own colours, under a dark desktop theme that would otherwise
+// turn the boxes dark and the client area grey: white boxes with black
+// digits, white captions on black.
+void tst_frmEditor::coloursHoldUnderADarkPalette()
 {
     const QPalette previous = QApplication::palette();
     QPalette dark = previous;
@@ -652,6 +641,7 @@ void tst_frmEditor::boxesStayLightUnderADarkPalette()
     auto *hpl = window.findChild<QLineEdit *>(QStringLiteral("txtHPL"));
     hpl->setText(QStringLiteral("8"));
     const QImage image = hpl->grab().toImage();
+    const QImage whole = window.grab().toImage();
     QApplication::setPalette(previous);
 
     QCOMPARE(hpl->palette().color(QPalette::Base), QColor(Qt::white));
@@ -663,10 +653,20 @@ void tst_frmEditor::boxesStayLightUnderADarkPalette()
             inked = image.pixelColor(x, y).lightness() < 64;
     }
     QVERIFY(inked);
-    QCOMPARE(window.centralWidget()->palette().color(QPalette::Window), QColor(Qt::black));
+
+    // The client area is filled black where no control covers it.
+    QWidget *client = window.centralWidget();
+    QVERIFY(!client->childAt(1, 1));
+    QCOMPARE(whole.pixelColor(client->mapTo(&window, QPoint(1, 1))), QColor(Qt::black));
+    for (const char *name : {"lblEditor_0", "lblEditor_1", "lblEditor_2", "chkItem"}) {
+        QCOMPARE(window.findChild<QWidget *>(QString::fromLatin1(name))->palette().color(QPalette::WindowText),
+                 QColor(Qt::white));
+    }
+    // The check box's caption must stand out against the window behind it.
     auto *check = window.findChild<QCheckBox *>(QStringLiteral("chkItem"));
     QCOMPARE(check->palette().color(QPalette::Base), QColor(Qt::white));
-    QCOMPARE(check->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(!check->autoFillBackground()
+            || check->palette().color(QPalette::Window) == QColor(Qt::black));
 }
 
 void tst_frmEditor::about()

@@ -26,31 +26,33 @@ inline constexpr int kTwipsPerInch = 1440;
 
 enum class ControlKind { Label, TextBox, CheckBox };
 
-struct ControlSpec {
+struct ControlLayout {
     std::string_view name;     // the control's name in the code
     ControlKind kind;
     std::string_view caption;  // labels and the check box; empty for boxes
     TwipRect rect;
 };
 
-// The controls in tab order, first to last. The labels take no focus; the
-// four boxes and then the check box do, in this order.
-inline constexpr std::array<ControlSpec, 8> kControls{{
+// The controls in the order they are made, each label just before the boxes
+// it names, so that screen readers name a box by its label. This is also the
+// tab order: the labels take no focus; the four boxes and then the check box
+// do, in this order.
+inline constexpr std::array<ControlLayout, 8> kControls{{
     {"lblEditor_0", ControlKind::Label, "Health:", {120, 120, 510, 195}},
-    {"lblEditor_1", ControlKind::Label, "Item Left:", {120, 480, 660, 195}},
-    {"lblEditor_2", ControlKind::Label, "Armor hits left:", {120, 840, 990, 195}},
     {"txtHPL", ControlKind::TextBox, "", {720, 120, 615, 195}},
     {"txtHPR", ControlKind::TextBox, "", {1440, 120, 615, 195}},
+    {"lblEditor_1", ControlKind::Label, "Item Left:", {120, 480, 660, 195}},
     {"txtItem", ControlKind::TextBox, "", {960, 480, 1095, 165}},
+    {"lblEditor_2", ControlKind::Label, "Armor hits left:", {120, 840, 990, 195}},
     {"txtArmor", ControlKind::TextBox, "", {1200, 840, 855, 165}},
     {"chkItem", ControlKind::CheckBox, "Have All Items", {120, 1320, 1935, 255}},
 }};
 
-constexpr const ControlSpec &control(std::string_view name)
+constexpr const ControlLayout &control(std::string_view name)
 {
-    for (const ControlSpec &spec : kControls) {
-        if (spec.name == name)
-            return spec;
+    for (const ControlLayout &layout : kControls) {
+        if (layout.name == name)
+            return layout;
     }
     return kControls.front();  // unreachable for the names above
 }

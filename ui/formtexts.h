@@ -17,6 +17,26 @@ enum class Command { None, Open, Save, Exit, Help, About };
 
 enum class Shortcut { None, CtrlO, CtrlS };
 
+// A shortcut as the keyboard gives it: a letter pressed with Ctrl, and the
+// text a menu shows for it.
+struct KeyChord {
+    char key;               // an upper-case letter; 0 for no shortcut
+    std::string_view text;  // "Ctrl+O"
+};
+
+constexpr KeyChord keyChord(Shortcut shortcut)
+{
+    switch (shortcut) {
+    case Shortcut::CtrlO:
+        return {'O', "Ctrl+O"};
+    case Shortcut::CtrlS:
+        return {'S', "Ctrl+S"};
+    case Shortcut::None:
+        break;
+    }
+    return {0, {}};
+}
+
 struct MenuEntry {
     std::string_view name;     // the entry's name in the code
     std::string_view caption;  // "&" marks the access key; "-" is a separator

@@ -182,4 +182,13 @@ std::string failureMessage(const Failure &failure)
     return heading + "\n" + problem(failure) + "\n\n" + consequence(failure);
 }
 
+std::string changedOnDiskQuestion(const std::filesystem::path &fileName)
+{
+    return "The file " + displayName(fileName)
+        + " changed on disk since it was opened or last saved: the game or another "
+          "program wrote to it.\n\n"
+          "Save the values shown here over it?\n"
+          "No leaves the file as it is now.";
+}
+
 }  // namespace kestrane::ui

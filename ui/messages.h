@@ -18,4 +18,8 @@ std::string displayName(const std::filesystem::path &fileName);
 // file, what went wrong, and what became of the file or the boxes.
 std::string failureMessage(const gamefile::Failure &failure);
 
+// The question before a save writes over values that changed on disk since
+// the file was loaded or last saved (UTF-8, lines separated by "\n").
+std::string changedOnDiskQuestion(const std::filesystem::path &fileName);
+
 }  // namespace kestrane::ui
