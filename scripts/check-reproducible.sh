@@ -37,7 +37,7 @@ build() {
 }
 
 first=$work/one/kestrane4-editor
-second=$work/second/a longer folder/kestrane4-editor
+second="$work/second/a longer folder/kestrane4-editor"
 build 1 "$first" 022 UTC
 build 2 "$second" 077 Pacific/Kiritimati
 
