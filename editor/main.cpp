@@ -3,9 +3,64 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Where there is no desktop to show a window on, Qt aborts with advice to
+// reinstall the program; say what is missing instead. A platform chosen
+// explicitly (QT_QPA_PLATFORM, -platform) is Qt's to judge.
+bool hasDisplay([[maybe_unused]] int argc, [[maybe_unused]] char **argv)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-platform" || arg == "--platform")
+            return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool isOption(std::string_view arg)
+{
+    return arg.size() > 1 && arg.front() == '-';
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Everything after "--" is a file name, whatever it starts with: Qt and
+    // the option parser see only what comes before it.
+    int qtArgc = argc;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            qtArgc = i;
+            files.assign(argv + i + 1, argv + argc);
+            break;
+        }
+    }
+
+    if (!hasDisplay(qtArgc, argv)) {
+        std::fputs("kestrane4-editor: needs a graphical desktop, but neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set.\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrane 4 Editor"));
     QApplication::setApplicationVersion(QStringLiteral("1.00"));
     // Lets Wayland desktops match the window to its menu entry and icon.
@@ -16,17 +71,28 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("The save file to open."),
-                                 QStringLiteral("[file]"));
+                                 QStringLiteral("The save file to open; after --, a name "
+                                                "that starts with - is a file too."),
+                                 QStringLiteral("[--] [file]"));
     parser.process(app);
+
+    // File names are taken as the bytes the system gave, which need not be
+    // text in any encoding. QApplication has removed its own options from
+    // argv; the parser has refused any other option, so what remains before
+    // "--" that is not an option is a file name.
+    std::vector<std::string> named;
+    for (int i = 1; i < qtArgc; ++i) {
+        if (!isOption(argv[i]))
+            named.emplace_back(argv[i]);
+    }
+    files.insert(files.begin(), named.begin(), named.end());
 
     frmEditor window;
     window.show();
     // A save named on the command line, or dropped on a launcher, opens as
     // if chosen through File > Open, once the window is there to show a
     // refusal over.
-    const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty())
-        window.loadFile(files.constFirst());
+    if (!files.empty())
+        window.loadFile(std::filesystem::path(files.front()));
     return app.exec();
 }
