@@ -183,10 +183,12 @@ Outcome Process::fail(const Failure &failure)
     return Outcome::Failed;
 }
 
-Outcome Process::LoadFile(const std::filesystem::path &fileName, KeptBytes *kept)
+Outcome Process::LoadFile(const std::filesystem::path &named, KeptBytes *kept)
 {
-    if (fileName.empty())
+    if (named.empty())
         return Outcome::Skipped;
+    // The game's own copy, when Windows keeps one for it (see virtualstore.h).
+    const std::filesystem::path fileName = fileInUse(named);
 
     WriteSpan span{};
     std::optional<Failure> failure;
@@ -200,14 +202,18 @@ Outcome Process::LoadFile(const std::filesystem::path &fileName, KeptBytes *kept
     for (const FieldInfo &info : kFieldMap)
         m_form.setFieldText(info.field, byteToText(span[spanIndex(info.position)]));
     if (kept)
-        *kept = {fileName, span};
+        *kept = {named, span};
     return Outcome::Done;
 }
 
-Outcome Process::SaveFile(const std::filesystem::path &fileName, KeptBytes *kept)
+Outcome Process::SaveFile(const std::filesystem::path &named, KeptBytes *kept)
 {
-    if (fileName.empty())
+    if (named.empty())
         return Outcome::Skipped;
+    // The game's own copy, when Windows keeps one for it. The kept bytes go
+    // by the name the user gave, so that a copy the game made since the
+    // load counts as a change on disk.
+    const std::filesystem::path fileName = fileInUse(named);
 
     FieldValues values{};
     for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
@@ -227,7 +233,7 @@ Outcome Process::SaveFile(const std::filesystem::path &fileName, KeptBytes *kept
 
     // The bytes the file must still hold for the save to go ahead unasked.
     std::optional<WriteSpan> expected;
-    if (kept && kept->fileName == fileName)
+    if (kept && kept->fileName == named)
         expected = kept->bytes;
     for (;;) {
         WriteResult result;
@@ -248,7 +254,7 @@ Outcome Process::SaveFile(const std::filesystem::path &fileName, KeptBytes *kept
             continue;
         }
         if (kept)
-            *kept = {fileName, result.written};
+            *kept = {named, result.written};
         return Outcome::Done;
     }
 }

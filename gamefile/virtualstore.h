@@ -17,11 +17,11 @@ namespace kestrane::gamefile {
 // local application data folder, as the environment names them. Any may be
 // empty (not set).
 struct VirtualizedFolders {
-    std::wstring programFiles;     // %ProgramFiles%
-    std::wstring programFilesX86;  // %ProgramFiles(x86)%
-    std::wstring systemRoot;       // %SystemRoot%
-    std::wstring programData;      // %ProgramData%
-    std::wstring localAppData;     // %LOCALAPPDATA%
+    std::wstring programFiles{};     // %ProgramFiles%
+    std::wstring programFilesX86{};  // %ProgramFiles(x86)%
+    std::wstring systemRoot{};       // %SystemRoot%
+    std::wstring programData{};      // %ProgramData%
+    std::wstring localAppData{};     // %LOCALAPPDATA%
 };
 
 // Where a file that is named under one of the virtualized folders keeps its
