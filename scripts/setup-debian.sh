@@ -16,8 +16,9 @@ packages=(
     # the window on a real Wayland compositor, through Qt's wayland plugin
     weston qt6-wayland
     # the Windows program: cross-compiler, GoogleTest's source to build its
-    # tests with, and Wine (with its fonts, for dialogs and message boxes)
-    g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
+    # tests with, and Wine (with its fonts, for dialogs and message boxes);
+    # the locale sources its tests in French and Russian are made from
+    g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine locales
     # screenshots
     imagemagick
     # packaging and desktop integration checks
