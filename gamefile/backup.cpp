@@ -14,16 +14,13 @@
 #include <vector>
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // the C++ runtime may have set it already
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 #else
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -94,23 +91,6 @@ NativeString absoluteFolder(const std::filesystem::path &saveFile)
 #endif
 }
 
-// 16 hex digits of the FNV-1a-64 hash of the folder's name, taken as the
-// bytes of its code units (little-endian on Windows).
-NativeString folderTag(const std::filesystem::path &saveFile)
-{
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const NativeChar unit : absoluteFolder(saveFile)) {
-        const auto value = static_cast<std::make_unsigned_t<NativeChar>>(unit);
-        for (std::size_t byte = 0; byte < sizeof(NativeChar); ++byte) {
-            hash ^= (value >> (8 * byte)) & 0xFFU;
-            hash *= 1099511628211ULL;
-        }
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return native(text);
-}
-
 // The save's own name as the copies' names begin, cut short if need be
 // without splitting a character. The limit counts UTF-8 bytes, as Linux
 // file systems do (and Wine on them); that keeps it within Windows' limit
@@ -144,6 +124,169 @@ NativeString savePart(const std::filesystem::path &saveFile)
 #endif
     return name;
 }
+
+#ifdef _WIN32
+// The name in capitals, as Windows compares names regardless of letter
+// case: "C:\Games" and "c:\games" are one folder.
+std::wstring foldCase(const std::wstring &name)
+{
+    if (name.empty())
+        return name;
+    const int length = static_cast<int>(name.size());
+    std::wstring folded(name.size(), L'\0');
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), length,
+                        folded.data(), length, nullptr, nullptr, 0) != length)
+        return name;
+    return folded;
+}
+#endif
+
+// 16 hex digits of the FNV-1a-64 hash of a name, taken as the bytes of its
+// code units (little-endian on Windows).
+NativeString hashTag(const NativeString &name)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const NativeChar unit : name) {
+        const auto value = static_cast<std::make_unsigned_t<NativeChar>>(unit);
+        for (std::size_t byte = 0; byte < sizeof(NativeChar); ++byte) {
+            hash ^= (value >> (8 * byte)) & 0xFFU;
+            hash *= 1099511628211ULL;
+        }
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return native(text);
+}
+
+// The copies of one save: their names start with `prefix`, then the time,
+// and end with " <tag>.bak", or " <olderTag>.bak" for copies that earlier
+// versions made of the same save.
+struct BackupSet {
+    NativeString prefix;
+    NativeString tag;
+    NativeString olderTag;  // empty when there is none
+};
+
+// The tag is the hash of the save's absolute folder, so that saves of the
+// same name in other folders keep their own copies; on Windows, of the
+// folder in capitals, however its letters were typed. A name cut short
+// could begin like another save's, so then the tag is the hash of the
+// whole path instead. Earlier versions hashed the folder as typed; those
+// copies still count, unless the name was cut short.
+BackupSet backupSet(const std::filesystem::path &saveFile)
+{
+    BackupSet set;
+    const NativeString part = savePart(saveFile);
+    set.prefix = part + native(" ");
+    const NativeString folder = absoluteFolder(saveFile);
+    const NativeString name = saveFile.filename().native();
+    const bool whole = part == name || name.empty();
+#ifdef _WIN32
+    const NativeString hashed = whole ? folder : folder + L"\\" + name;
+    set.tag = hashTag(foldCase(hashed));
+#else
+    const NativeString hashed = whole ? folder : folder + "/" + name;
+    set.tag = hashTag(hashed);
+#endif
+    if (whole && hashTag(folder) != set.tag)
+        set.olderTag = hashTag(folder);
+    return set;
+}
+
+// A copy of a save as its name tells it.
+struct Copy {
+    NativeString time;
+    unsigned long counter;
+    std::filesystem::path file;
+};
+
+// Whether `middle`, the part of a name between the set's prefix and its
+// tag, is a time and an optional counter; if so, fills in `copy`.
+bool readMiddle(std::basic_string_view<NativeChar> middle, Copy &copy)
+{
+    if (middle.size() < kTimeLength || !isTimestamp(middle.substr(0, kTimeLength)))
+        return false;
+    unsigned long counter = 0;
+    if (middle.size() > kTimeLength) {
+        const auto digits = middle.substr(kTimeLength + 1);
+        if (middle[kTimeLength] != '-' || digits.empty() || digits.size() > 4
+            || !std::all_of(digits.begin(), digits.end(),
+                            [](NativeChar c) { return c >= '0' && c <= '9'; }))
+            return false;
+        for (const NativeChar digit : digits)
+            counter = counter * 10 + static_cast<unsigned long>(digit - '0');
+    }
+    copy.time = NativeString(middle.substr(0, kTimeLength));
+    copy.counter = counter;
+    return true;
+}
+
+// The copies of the set in `folder`, newest first. Only a whole listing
+// shows which copies are the newest; a failed one is returned as such.
+std::error_code listCopies(const std::filesystem::path &folder, const BackupSet &set,
+                           std::vector<Copy> &copies)
+{
+    copies.clear();
+    std::vector<std::filesystem::path> files;
+    if (const std::error_code error = listFiles(folder, files))
+        return error;
+    for (const std::filesystem::path &file : files) {
+        const NativeString &name = file.native();
+        if (!name.starts_with(set.prefix))
+            continue;
+        for (const NativeString *tag : {&set.tag, &set.olderTag}) {
+            if (tag->empty())
+                continue;
+            const NativeString suffix = native(" ") + *tag + native(".bak");
+            if (name.size() < set.prefix.size() + suffix.size() || !name.ends_with(suffix))
+                continue;
+            Copy copy;
+            if (readMiddle({name.data() + set.prefix.size(),
+                            name.size() - set.prefix.size() - suffix.size()},
+                           copy)) {
+                copy.file = folder / file;
+                copies.push_back(std::move(copy));
+                break;
+            }
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+        return std::tie(a.time, a.counter) > std::tie(b.time, b.counter);
+    });
+    return {};
+}
+
+// Whether `file` holds exactly `contents`: its size first, then its bytes.
+bool holdsExactly(const std::filesystem::path &file, std::span<const std::uint8_t> contents,
+                  const FileWrapper &wrap)
+{
+    auto raw = std::make_unique<RawFile>();
+    if (raw->open(file, RawFile::Mode::Read) || raw->size() != contents.size())
+        return false;
+    const std::unique_ptr<OpenFile> opened = wrap ? wrap(file, std::move(raw)) : std::move(raw);
+    std::vector<std::uint8_t> buffer(std::min<std::size_t>(contents.size(), 64 * 1024));
+    for (std::size_t done = 0; done < contents.size(); done += buffer.size()) {
+        const auto chunk = std::span(buffer).first(std::min(buffer.size(), contents.size() - done));
+        if (opened->readAt(done, chunk)
+            || !std::equal(chunk.begin(), chunk.end(), contents.begin() + done))
+            return false;
+    }
+    return true;
+}
+
+#ifndef _WIN32
+// The copies are as private as the save: the folder that holds them is
+// closed to other users, even when an earlier version left it open. Only
+// that folder, only when it is the user's own, and only the others' rights
+// are taken away; a failure leaves it as it is.
+void closeToOthers(const std::filesystem::path &folder)
+{
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::chmod(folder.c_str(), info.st_mode & 07700);
+}
+#endif
 
 #ifdef _WIN32
 std::filesystem::path localAppData()
@@ -200,10 +343,10 @@ std::filesystem::path backupName(const std::filesystem::path &saveFile,
     std::string time = timestamp(when);
     if (counter > 0)
         time.append("-").append(std::to_string(counter));
-    NativeString name = savePart(saveFile);
-    name.push_back(' ');
+    const BackupSet set = backupSet(saveFile);
+    NativeString name = set.prefix;
     name.append(native(time)).push_back(' ');
-    name.append(folderTag(saveFile)).append(native(".bak"));
+    name.append(set.tag).append(native(".bak"));
     return name;
 }
 
@@ -221,6 +364,19 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     std::error_code error = makeFolders(folder);
     if (error)
         return error;
+#ifndef _WIN32
+    closeToOthers(folder);
+#endif
+
+    // A copy that holds these very bytes already, the newest of this save,
+    // stands for this one too: saves that change nothing push no older
+    // copy out.
+    std::vector<Copy> copies;
+    if (!listCopies(folder, backupSet(saveFile), copies) && !copies.empty()
+        && holdsExactly(copies.front().file, contents, wrap)) {
+        copy = copies.front().file;
+        return {};
+    }
 
     // A new name of its own: an existing copy is never written over.
     std::unique_ptr<OpenFile> file;
@@ -252,47 +408,13 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 void pruneBackups(const std::filesystem::path &folder, const std::filesystem::path &saveFile,
                   const std::filesystem::path &keep)
 {
-    const NativeString prefix = savePart(saveFile) + native(" ");
-    const NativeString suffix = native(" ") + folderTag(saveFile) + native(".bak");
-
-    struct Copy {
-        NativeString time;
-        unsigned long counter;
-        std::filesystem::path file;
-    };
-    // Only a whole listing shows which copies are the newest.
-    std::vector<std::filesystem::path> files;
-    if (listFiles(folder, files))
-        return;
     std::vector<Copy> copies;
-    for (const std::filesystem::path &file : files) {
-        const NativeString &name = file.native();
-        if (name.size() < prefix.size() + kTimeLength + suffix.size() || !name.starts_with(prefix)
-            || !name.ends_with(suffix) || file == keep.filename())
-            continue;
-        const std::basic_string_view<NativeChar> middle(
-            name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (!isTimestamp(middle.substr(0, kTimeLength)))
-            continue;
-        unsigned long counter = 0;
-        if (middle.size() > kTimeLength) {
-            const auto digits = middle.substr(kTimeLength + 1);
-            if (middle[kTimeLength] != '-' || digits.empty() || digits.size() > 4
-                || !std::all_of(digits.begin(), digits.end(),
-                                [](NativeChar c) { return c >= '0' && c <= '9'; }))
-                continue;
-            for (const NativeChar digit : digits)
-                counter = counter * 10 + static_cast<unsigned long>(digit - '0');
-        }
-        copies.push_back({NativeString(middle.substr(0, kTimeLength)), counter, folder / file});
-    }
-    // The copy just made is one of those kept.
-    if (copies.size() < kBackupsKept)
+    if (listCopies(folder, backupSet(saveFile), copies))
         return;
-    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
-        return std::tie(a.time, a.counter) > std::tie(b.time, b.counter);
-    });
-    for (std::size_t i = kBackupsKept - 1; i < copies.size(); ++i)
+    std::erase_if(copies, [&](const Copy &copy) { return copy.file.filename() == keep.filename(); });
+    // `keep` is one of those kept, and the newest of the others fill the rest.
+    const std::size_t others = keep.empty() ? kBackupsKept : kBackupsKept - 1;
+    for (std::size_t i = others; i < copies.size(); ++i)
         removeFile(copies[i].file);
 }
 

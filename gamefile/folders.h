@@ -12,7 +12,8 @@ namespace kestrane::gamefile {
 
 // Makes `folder` and whichever of its parents are missing; a folder that is
 // there already is fine. Each folder made is flushed into the one that
-// holds it (syncFolder), so that it is still there after a crash. A name
+// holds it (syncFolder), so that it is still there after a crash. On POSIX
+// systems the folders made are open to their owner alone (0700). A name
 // taken by something other than a folder fails with
 // std::errc::not_a_directory.
 std::error_code makeFolders(const std::filesystem::path &folder);

@@ -19,7 +19,7 @@ namespace {
 // already.
 std::error_code makeFolder(const std::filesystem::path &name, bool &made)
 {
-    made = ::mkdir(name.c_str(), 0777) == 0;
+    made = ::mkdir(name.c_str(), 0700) == 0;  // the user's own, as the data they hold
     if (made)
         return {};
     if (errno != EEXIST)

@@ -53,8 +53,9 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
         return FileError::NulInName;
 
     if (mode == Mode::CreateNew) {
+        // A new file holds a copy of a save, which is no one else's business.
         const int fd = ::open(fileName.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0)
             return lastSystemError();
         m_fd = fd;

@@ -12,6 +12,12 @@
 #include <regex>
 #include <string>
 
+#ifdef _WIN32
+#include <cwctype>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using namespace kestrane::testing;
@@ -19,7 +25,6 @@ using kestrane::gamefile::backupName;
 using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::defaultBackupFolder;
 using kestrane::gamefile::Failure;
-using kestrane::gamefile::kBackupsKept;
 using kestrane::gamefile::kBackupSizeLimit;
 using kestrane::gamefile::makeBackup;
 using kestrane::gamefile::Outcome;
@@ -76,10 +81,15 @@ TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
     for (int i = 0; i < 125; ++i)
         longName += u8"\u00E9";
     const auto save = dir.path() / (longName + u8".sav");
-    const auto name = backupName(save, kTime, 9999);
-    EXPECT_LE(name.u8string().size(), 255U);
-    EXPECT_NO_THROW((void)name.u8string()) << "a character was cut in two";
-    EXPECT_TRUE(name.string().ends_with(".bak"));
+    const std::u8string name = backupName(save, kTime, 9999).u8string();
+    EXPECT_LE(name.size(), 255U);
+    EXPECT_TRUE(name.ends_with(u8".bak"));
+    // The save's part of the name is a run of whole characters, as long as
+    // fits: no "é" is cut in two, whatever the system's names are made of.
+    const std::u8string part = name.substr(0, name.find(u8' '));
+    EXPECT_GE(part.size(), 200U);
+    EXPECT_TRUE(longName.starts_with(part)) << "a character was cut in two";
+    EXPECT_EQ(part.size() % 2, 0U) << "a character was cut in two";
     // And the save itself can be written, its copy made.
     const Bytes original = patternBytes(kSaveSize);
     writeBytes(save, original);
@@ -120,25 +130,198 @@ TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
     EXPECT_EQ(readBytes(both[1]), firstSaved);
 }
 
-TEST_F(BackupTest, SavesOfTheSameNameInOtherFoldersKeepTheirOwnCopies)
+// Two saves that would share their copies if the names of the copies did
+// not tell them apart: the first one's only copy outlives any number of
+// saves of the second, and the second does not take the first one's copy,
+// of the very same bytes, for its own.
+struct TwoSaves {
+    const char *name;
+    std::filesystem::path first;   // relative to the test's folder
+    std::filesystem::path second;
+};
+
+void PrintTo(const TwoSaves &saves, std::ostream *out) { *out << saves.name; }
+
+class TwoSavesTest : public BackupTest, public ::testing::WithParamInterface<TwoSaves> {};
+
+TEST_P(TwoSavesTest, KeepTheirOwnCopies)
 {
-    std::filesystem::create_directories(dir / "a");
-    std::filesystem::create_directories(dir / "b");
-    const Bytes first = patternBytes(kSaveSize);
-    Bytes second = first;
-    second[0] ^= 0xFF;
-    writeBytes(dir / "a" / "slot 1.sav", first);
-    writeBytes(dir / "b" / "slot 1.sav", second);
+    const auto first = dir.path() / GetParam().first;
+    const auto second = dir.path() / GetParam().second;
+    std::filesystem::create_directories(first.parent_path());
+    std::filesystem::create_directories(second.parent_path());
+    const Bytes original = patternBytes(kSaveSize);
+    writeBytes(first, original);
+    writeBytes(second, original);
 
-    ASSERT_EQ(process.SaveFile(dir / "a" / "slot 1.sav"), Outcome::Done);
-    ASSERT_EQ(process.SaveFile(dir / "b" / "slot 1.sav"), Outcome::Done);
+    ASSERT_EQ(process.SaveFile(first), Outcome::Done);
+    ASSERT_EQ(copies().size(), 1U);
+    const auto firstCopy = copies()[0];
+    ASSERT_EQ(process.SaveFile(second), Outcome::Done);
+    EXPECT_EQ(copies().size(), 2U) << "the second save's file as it was has no copy of its own";
+    // 20 more saves of the second, each with other values: more than are kept.
+    for (int i = 0; i < 20; ++i) {
+        form.texts[0] = std::to_string(i);
+        ASSERT_EQ(process.SaveFile(second), Outcome::Done);
+    }
 
-    const auto made = copies();
-    ASSERT_EQ(made.size(), 2U);
-    const Bytes one = readBytes(made[0]);
-    const Bytes other = readBytes(made[1]);
-    EXPECT_TRUE((one == first && other == second) || (one == second && other == first));
+    EXPECT_TRUE(std::filesystem::exists(firstCopy)) << "the first save's only copy was deleted";
+    EXPECT_EQ(readBytes(firstCopy), original);
+    EXPECT_EQ(copies().size(), 21U) << "the first save's copy and 20 of the second";
 }
+
+const std::string kLongStart(220, 'x');
+
+INSTANTIATE_TEST_SUITE_P(Saves, TwoSavesTest, ::testing::Values(
+    TwoSaves{"SameNameInOtherFolders", "a/slot 1.sav", "b/slot 1.sav"},
+    TwoSaves{"LongNamesThatBeginAlike", kLongStart + " first.sav", kLongStart + " second.sav"},
+    TwoSaves{"ALongNameThatBeginsWithAnother",
+             std::string(205, 'y'), std::string(205, 'y') + "z.sav"}),
+    [](const ::testing::TestParamInfo<TwoSaves> &info) { return std::string(info.param.name); });
+
+// Saving again with nothing changed makes no new copy: the newest copy
+// holds those bytes already. Any other bytes, even of the same size, or
+// bytes that only an older copy holds, make a new one.
+TEST_F(BackupTest, ACopyIsMadeOnlyOfBytesTheNewestCopyDoesNotHold)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    // The original, and the file as the first save left it.
+    ASSERT_EQ(copies().size(), 2U);
+
+    form.texts = {"5", "6", "7", "8"};
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(copies().size(), 2U) << "the file as the saves left it has a copy already";
+    form.texts = {"1", "2", "3", "4"};
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    EXPECT_EQ(copies().size(), 3U) << "same size, other bytes";
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    EXPECT_EQ(copies().size(), 4U) << "bytes that only an older copy holds";
+}
+
+// When the save then fails, the warning names the copy that holds the file
+// as it was, whether or not that copy was made by this save.
+TEST_F(BackupTest, AFailedSaveNamesTheNewestCopyWhenItMadeNone)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    const auto before = copies();
+    ASSERT_EQ(before.size(), 2U);
+    const Bytes saved = readBytes(save);
+
+    // Five bytes of the item block reach the file, and the put-back fails.
+    form.items = CheckValue::Ticked;
+    FaultPlan plan{.failingWrites = {{1, 5}, {2, 0}}};
+    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::PartlyWritten);
+    EXPECT_EQ(copies(), before);
+    ASSERT_FALSE(form.failures[0].backupPath.empty());
+    EXPECT_EQ(readBytes(form.failures[0].backupPath), saved);
+}
+
+// A newest copy that cannot be read is no proof that its bytes are there:
+// a new copy is made.
+TEST_F(BackupTest, ACopyThatCannotBeReadIsNotTakenForTheFile)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t) { return true; }};
+    Process unreadable{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)}};
+    ASSERT_EQ(unreadable.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(unreadable.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(unreadable.SaveFile(save), Outcome::Done);
+    EXPECT_GE(plan.reads, 1);
+    EXPECT_EQ(copies().size(), 3U);
+}
+
+// The save's own bytes cannot be read for the copy: no copy, no save.
+TEST_F(BackupTest, ASaveThatCannotBeReadForItsCopyIsRefused)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t size) {
+        return size == kSaveSize;  // the whole file
+    }};
+    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+
+    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(form.failures[0].reason, plan.error.message());
+    EXPECT_EQ(plan.writes, 0);
+    EXPECT_EQ(readBytes(save), original);
+    EXPECT_TRUE(copies().empty());
+}
+
+#ifndef _WIN32
+unsigned modeOf(const std::filesystem::path &path)
+{
+    return static_cast<unsigned>(std::filesystem::status(path).permissions())
+        & static_cast<unsigned>(std::filesystem::perms::mask);
+}
+
+// A save is private, and so are its copies: made under the usual umask
+// (022), a copy may be read by its owner alone, and the folders made for
+// it are closed to others. A backup folder that an earlier version left
+// open is closed; a folder above it that was there already is not touched.
+TEST_F(BackupTest, CopiesAndTheirFoldersAreTheUsersAlone)
+{
+    const mode_t umask = ::umask(022);
+    const auto save = makeSave(patternBytes(kSaveSize));
+    ASSERT_FALSE(std::filesystem::exists(backups.parent_path()));
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(copies().size(), 1U);
+    EXPECT_EQ(modeOf(copies()[0]), 0600U);
+    EXPECT_EQ(modeOf(backups), 0700U);
+    EXPECT_EQ(modeOf(backups.parent_path()), 0700U);
+
+    const TempDir other;
+    const auto open = PrivateDataFolder::backups(other.path());
+    std::filesystem::create_directories(open);
+    std::filesystem::permissions(open.parent_path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(open, std::filesystem::perms(0755));
+    Process elsewhere{form, Storage{.backupFolder = open}};
+    ASSERT_EQ(elsewhere.SaveFile(save), Outcome::Done);
+    EXPECT_EQ(modeOf(open), 0700U);
+    EXPECT_EQ(modeOf(open.parent_path()), 0755U);
+    ASSERT_EQ(filesIn(open).size(), 1U);
+    EXPECT_EQ(modeOf(filesIn(open)[0]), 0600U);
+    ::umask(umask);
+}
+#endif
+
+#ifdef _WIN32
+// Windows takes names regardless of letter case: the same folder, however
+// its letters are typed, keeps one set of copies.
+TEST_F(BackupTest, TheSameFolderInOtherLettersIsOneSet)
+{
+    std::wstring upper = dir.path().native();
+    std::wstring lower = upper;
+    for (auto &c : upper)
+        c = static_cast<wchar_t>(std::towupper(c));
+    for (auto &c : lower)
+        c = static_cast<wchar_t>(std::towlower(c));
+    const std::filesystem::path save = dir.path() / "Slot 1.sav";
+    EXPECT_EQ(backupName(std::filesystem::path(upper) / "Slot 1.sav", kTime),
+              backupName(save, kTime));
+    EXPECT_EQ(backupName(std::filesystem::path(lower) / "Slot 1.sav", kTime),
+              backupName(save, kTime));
+    EXPECT_NE(backupName(dir.path() / "other" / "Slot 1.sav", kTime), backupName(save, kTime));
+
+    // And the newest copy made through one spelling is found through the other.
+    writeBytes(save, patternBytes(kSaveSize));
+    ASSERT_EQ(process.SaveFile(std::filesystem::path(upper) / "Slot 1.sav"), Outcome::Done);
+    ASSERT_EQ(process.SaveFile(std::filesystem::path(lower) / "Slot 1.sav"), Outcome::Done);
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    EXPECT_EQ(copies().size(), 2U);
+}
+#endif
 
 TEST_F(BackupTest, AnExistingCopyIsNeverWrittenOver)
 {
@@ -154,14 +337,16 @@ TEST_F(BackupTest, AnExistingCopyIsNeverWrittenOver)
     EXPECT_EQ(readBytes(copy), contents);
     EXPECT_EQ(readBytes(taken), (Bytes{1, 2, 3}));
 
+    const Bytes other = patternBytes(101);
     std::filesystem::path third;
-    ASSERT_FALSE(makeBackup(contents, save, backups, kTime, {}, third));
+    ASSERT_FALSE(makeBackup(other, save, backups, kTime, {}, third));
     EXPECT_EQ(third, backups / backupName(save, kTime, 2));
+    EXPECT_EQ(readBytes(third), other);
 }
 
-// The newest copies of a save are kept, however many saves there were; the
-// copy just made is always one of them, even when older copies carry later
-// times because the clock was put back.
+// The 20 newest copies of a save are kept, however many saves there were;
+// the copy just made is always one of them, even when older copies carry
+// later times because the clock was put back.
 struct Pruning {
     const char *name;
     int year;  // of the copies there before the save
@@ -210,7 +395,7 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
         kept += std::filesystem::exists(earlier[i]) ? 1 : 0;
     }
     EXPECT_EQ(kept, GetParam().earlierKept);
-    EXPECT_EQ(copies().size(), kBackupsKept + others.size() + 1);  // and the folder
+    EXPECT_EQ(copies().size(), 20 + others.size() + 1);  // and the folder
     bool madeNow = false;
     for (const auto &copy : copies())
         madeNow = madeNow || (copy != folder && readBytes(copy) == original);
@@ -218,8 +403,8 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, PruningTest, ::testing::Values(
-    Pruning{"Older", 2001, kBackupsKept - 1},
-    Pruning{"FromALaterClock", 2099, kBackupsKept - 1}),
+    Pruning{"Older", 2001, 19},
+    Pruning{"FromALaterClock", 2099, 19}),
     [](const ::testing::TestParamInfo<Pruning> &info) { return std::string(info.param.name); });
 
 TEST_F(BackupTest, LargeFilesAreSavedWithoutACopy)
