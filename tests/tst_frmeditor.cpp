@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <QPointer>
 #include <QEvent>
@@ -99,6 +100,7 @@ private slots:
     void about();
     void helpDoesNothing();
     void exitClosesTheWindow();
+    void changedOnDiskAsksWithNoAsTheDefault();
 
 private:
     template <typename T>
@@ -703,4 +705,39 @@ void tst_frmEditor::exitClosesTheWindow()
 }
 
 QTEST_MAIN(tst_frmEditor)
+// The game wrote to the save after it loaded: Ctrl+S asks first, with Yes
+// and No, and Enter takes the default, No, which writes nothing.
+void tst_frmEditor::changedOnDiskAsksWithNoAsTheDefault()
+{
+    const QByteArray original = saveWith(1, 2, 3, 4);
+    const QString path = writeFile("save.dat", original);
+    QVERIFY(m_window->loadFile(path));
+    box("txtArmor")->setText(QStringLiteral("50"));
+    const QByteArray byTheGame = saveWith(99, 2, 3, 4);
+    writeFile("save.dat", byTheGame);
+
+    QString question;
+    bool yesAndNo = false;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box) {
+            question = box->text();
+            yesAndNo = box->buttons().size() == 2 && box->button(QMessageBox::Yes)
+                && box->defaultButton() == box->button(QMessageBox::No);
+        }
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(yesAndNo);
+    QVERIFY2(question.contains(QStringLiteral("changed on disk")), qPrintable(question));
+    QCOMPARE(readFile(path), byTheGame);
+
+    waitUntilActive();
+    whenModal([](QWidget *modal) {
+        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
+    });
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readFile(path), saveWith(1, 2, 3, 50));
+}
+
 #include "tst_frmeditor.moc"
