@@ -1,10 +1,6 @@
 #include "rawfile.h"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // the C++ runtime may have set it already
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <iconv.h>

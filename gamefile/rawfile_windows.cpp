@@ -1,9 +1,5 @@
 #include "rawfile.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // the C++ runtime may have set it already
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

@@ -2,10 +2,6 @@
 
 #include "rawfile.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // the C++ runtime may have set it already
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
