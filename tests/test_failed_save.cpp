@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::Values(
                Failure::Kind::PartlyWritten, false},
     FailedSave{"FlushOfThePutBackFails",
                FaultPlan{.failingWrites = {{1, kSomeBytes}}, .failingSyncs = {1}},
+               Failure::Kind::PartlyWritten, true},
+    // A put-back that fails after a write that moved nothing: the file is
+    // read again, and holds what it held.
+    FailedSave{"NothingWrittenAndPutBackFails",
+               FaultPlan{.failingWrites = {{1, 0}, {2, 0}}, .error = kDiskFull},
+               Failure::Kind::FileUnusable, true},
+    // That read fails too: nothing shows that the file is as it was.
+    FailedSave{"PutBackCannotBeReadAgain",
+               FaultPlan{.failingWrites = {{1, 0}, {2, 0}},
+                         .failsRead = [](const FaultPlan &plan, std::uint64_t, std::size_t) {
+                             return plan.writes > 0;
+                         },
+                         .error = kDiskFull},
                Failure::Kind::PartlyWritten, true}),
     [](const ::testing::TestParamInfo<FailedSave> &info) { return std::string(info.param.name); });
 

@@ -38,6 +38,7 @@ using kestrane::gamefile::kMinimumFileSize;
 using kestrane::gamefile::Operation;
 using kestrane::gamefile::Outcome;
 using kestrane::gamefile::Process;
+using kestrane::gamefile::Storage;
 
 constexpr std::size_t kSaveSize = 8192;
 
@@ -320,6 +321,24 @@ const BadFile kBadFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Refused, BadFileTest, ::testing::ValuesIn(kBadFiles),
     [](const ::testing::TestParamInfo<BadFile> &info) { return std::string(info.param.name); });
 
+// A read that fails on the way changes no box.
+TEST_F(ProcessTest, ALoadWhoseReadFailsChangesNoBox)
+{
+    const auto path = makeSave(patternBytes(kSaveSize));
+    setTexts("1", "2", "3", "4");
+    FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t) { return true; }};
+    Process failing{form, Storage{.wrapFile = faultsFor(path, plan)}};
+
+    EXPECT_EQ(failing.LoadFile(path), Outcome::Failed);
+
+    EXPECT_GE(plan.reads, 1);
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].operation, Operation::Load);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(form.failures[0].reason, plan.error.message());
+    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+}
+
 TEST_F(ProcessTest, TooShortReportsTheFileLength)
 {
     const auto path = makeSave(patternBytes(100));
@@ -400,6 +419,51 @@ TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
     EXPECT_EQ(readBytes(small), smallBefore);
     EXPECT_EQ(readHead(large, kSaveSize), largeBefore);
     EXPECT_EQ(form.busyDepth, 0);
+}
+
+// The save's own write cut short by the system: a file too large to be
+// copied, under a file size limit 9 bytes into the 19 that a save writes,
+// takes those 9 and refuses the rest. The bytes put back are cut short at
+// the same place, and the ones after it were never changed, so the file is
+// as it was.
+TEST_F(ProcessTest, ASaveWriteCutShortIsPutBack)
+{
+    const auto large = makeSave(patternBytes(kSaveSize));
+    std::filesystem::resize_file(large, kestrane::gamefile::kBackupSizeLimit + 1);
+    const Bytes before = readHead(large, kSaveSize);  // the rest is a hole
+    setTexts("1", "2", "3", "4");
+    form.items = CheckValue::Ticked;
+    FaultPlan plan;  // no faults: it only watches
+    Bytes atPutBack;
+    plan.beforeWrite = [&] {
+        if (plan.writes == 1)
+            atPutBack = readHead(large, kSaveSize);
+    };
+    Process watched{form, Storage{.wrapFile = faultsFor(large, plan)}};
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 7098 + 9;  // offset of position 7099, and 9 bytes
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Outcome outcome = watched.SaveFile(large);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(outcome, Outcome::Failed);
+    ASSERT_EQ(form.failures.size(), 1U);
+    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(form.failures[0].reason, std::make_error_code(std::errc::file_too_large).message());
+    EXPECT_EQ(plan.writes, 2) << "the save's write and the put-back";
+    // The first 9 bytes had reached the file, the item block among them,
+    // and the health values after them had not.
+    ASSERT_EQ(atPutBack.size(), kSaveSize);
+    EXPECT_EQ(Bytes(atPutBack.begin() + 7098, atPutBack.begin() + 7105),
+              (Bytes{1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(at(atPutBack, 7113), at(before, 7113));
+    EXPECT_EQ(readHead(large, kSaveSize), before);
+    EXPECT_EQ(std::filesystem::file_size(large), kestrane::gamefile::kBackupSizeLimit + 1);
 }
 #endif
 
