@@ -84,6 +84,11 @@ one_size() {
         { echo "minimum size $min, maximum size $max" >&2; return 1; }
 }
 
+activate() {
+    xdotool mousemove $((left + width - 10 * scale)) $((top + 40 * scale)) click 1
+    sleep 0.3
+}
+
 mapped() {
     grep -q 'ack_configure' "$log" && [[ $(window_frame) != 0\ 0* ]]
 }
@@ -124,9 +129,11 @@ for scale in 1 2; do
             +repage "$SHOTS/wayland-scale-$scale.png"
     fi
 
-    # Keys go to Weston's window, and from there to the editor, which has
-    # the keyboard as the one window there is. The first box has the focus.
+    # Keys go to Weston's window, and from there to the window Weston gives
+    # the keyboard to: the editor's, once clicked (on the menu bar's empty
+    # end, which takes no focus). The first box has the focus.
     xdotool windowfocus --sync "$(weston_window)"
+    activate
     xdotool key --delay 50 Home shift+End
     xdotool type --delay 50 "200"
     sleep 0.3
@@ -148,6 +155,7 @@ for scale in 1 2; do
     read -r new_width new_height left top <<<"$frame"
     check "the title bar's maximize button leaves the window's size" test "$new_width $new_height" = "$width $height"
     for binding in super+shift+m super+shift+f; do
+        activate
         xdotool key "$binding"
         sleep 1
         check "Weston's $binding leaves the editor running" alive
@@ -158,6 +166,7 @@ for scale in 1 2; do
 
     # The typed value survived: Ctrl+S writes it, and the other three as
     # they were loaded from the file named on the command line.
+    activate
     xdotool key ctrl+s
     cp "$work/original" "$work/expected"
     poke "$work/expected" 7113 200
