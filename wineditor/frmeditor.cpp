@@ -2,37 +2,33 @@
 
 #include "dpi.h"
 #include "formtexts.h"
-#include "messages.h"
 #include "resource.h"
-#include "twips.h"
 #include "wintext.h"
 
 #include <commdlg.h>
+#include <objbase.h>
 #include <oleacc.h>
 #include <shellapi.h>
 #include <uxtheme.h>
 
-#include <cstdint>
 #include <cwchar>
-#include <limits>
 #include <vector>
 
 namespace kestrane::wineditor {
 
 using gamefile::CheckValue;
-using gamefile::Failure;
 using gamefile::Field;
-using gamefile::Outcome;
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"Kestrane4Editor";
 
 // A fixed-size window: no sizing border and no maximize box. Tab and
-// Shift+Tab move between its controls as in a dialog.
+// Shift+Tab move between its controls as in a dialog; files can be dropped
+// onto it.
 constexpr DWORD kStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
 
 // Menu commands have identifiers of their own, apart from the controls'
 // and from IDOK and IDCANCEL, which the dialog keys Enter and Esc send.
@@ -44,125 +40,52 @@ constexpr int commandId(ui::Command command)
     return kFirstCommandId + static_cast<int>(command);
 }
 
-struct KeyBinding {
-    WORD key;               // virtual key, pressed with Ctrl
-    std::wstring_view text;  // as the menu shows it
-};
-
-constexpr KeyBinding keyBinding(ui::Shortcut shortcut)
-{
-    switch (shortcut) {
-    case ui::Shortcut::CtrlO:
-        return {'O', L"Ctrl+O"};
-    case ui::Shortcut::CtrlS:
-        return {'S', L"Ctrl+S"};
-    case ui::Shortcut::None:
-        break;
-    }
-    return {0, {}};
-}
-
 // Room for the longest name Windows takes, \\?\ prefix and all.
 constexpr std::size_t kPathBufferLength = 32768;
 
-// Stand-ins for the small dialog fonts the layout was drawn for. Tahoma is
-// narrow, reads well when small, and is there on every Windows since XP
-// and under Wine.
-constexpr wchar_t kFontFace[] = L"Tahoma";
-constexpr int kLargestPoints = 8;
-constexpr int kSmallestPoints = 6;
-
-HFONT makeFont(int emPixels, int weight)
+// Whether a box shares the label before it with another box, so that the
+// label alone does not say which value it holds.
+bool sharesItsLabel(std::size_t index)
 {
-    LOGFONTW font{};
-    font.lfHeight = -emPixels;
-    font.lfWeight = weight;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    font.lfQuality = DEFAULT_QUALITY;
-    font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-    wcsncpy(font.lfFaceName, kFontFace, LF_FACESIZE - 1);
-    return CreateFontIndirectW(&font);
+    const auto isBox = [](std::size_t i) {
+        return i < ui::kControls.size() && ui::kControls[i].kind == ui::ControlKind::TextBox;
+    };
+    return isBox(index) && ((index > 0 && isBox(index - 1)) || isBox(index + 1));
 }
 
-// Selects a font into a device context for as long as it lives.
-class SelectedFont {
-public:
-    SelectedFont(HDC dc, HFONT font) : m_dc(dc), m_old(SelectObject(dc, font)) {}
-    ~SelectedFont() { SelectObject(m_dc, m_old); }
-    SelectedFont(const SelectedFont &) = delete;
-    SelectedFont &operator=(const SelectedFont &) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
-};
-
-SIZE textExtent(HDC dc, std::wstring_view text)
+// The name a user knows the value of a box by.
+std::wstring boxName(std::string_view control)
 {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-    return size;
-}
-
-// The width a box gives its text: its own less the small margins set on it.
-int boxMargin(int dpi) { return MulDiv(2, dpi, kDefaultDpi); }
-
-// Whether every label and the check box show their whole caption in the
-// given font.
-bool captionsFit(HDC dc, HFONT font, int dpi)
-{
-    const SelectedFont selected(dc, font);
-    for (const ui::ControlSpec &spec : ui::kControls) {
-        if (spec.kind == ui::ControlKind::TextBox)
-            continue;
-        const PixelRect rect = toPixels(spec.rect, dpi);
-        // A caption that fills its width to the last pixel can lose its
-        // last letter to the control's clipping: keep one pixel free.
-        int room = rect.width - MulDiv(1, dpi, kDefaultDpi);
-        if (spec.kind == ui::ControlKind::CheckBox)  // the box and the gap after it
-            room -= systemMetric(SM_CXMENUCHECK, dpi) + MulDiv(6, dpi, kDefaultDpi);
-        const SIZE size = textExtent(dc, widen(spec.caption));
-        if (size.cx > room || size.cy > rect.height)
-            return false;
+    for (const gamefile::FieldInfo &info : gamefile::kFieldMap) {
+        if (info.control == control)
+            return widen(ui::fieldName(info.field));
     }
-    return true;
+    return {};
 }
 
-// Whether the largest value shows whole in every box: all of its digits
-// above the baseline inside the box's height, and its width inside the
-// margins.
-bool valuesFit(HDC dc, HFONT font, int dpi)
+// Message boxes take their lines separated by "\r\n".
+std::wstring messageText(const std::string &text)
 {
-    const SelectedFont selected(dc, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const SIZE size =
-        textExtent(dc, std::to_wstring(std::numeric_limits<std::uint8_t>::max()));
-    for (const ui::ControlSpec &spec : ui::kControls) {
-        if (spec.kind != ui::ControlKind::TextBox)
-            continue;
-        const PixelRect rect = toPixels(spec.rect, dpi);
-        if (metrics.tmAscent > rect.height || size.cx > rect.width - 2 * boxMargin(dpi))
-            return false;
+    std::wstring result;
+    for (const wchar_t c : widen(text)) {
+        if (c == L'\n')
+            result += L'\r';
+        result += c;
     }
-    return true;
+    return result;
 }
 
-// The largest font, from 8 points down to 6, in which everything fits.
-HFONT fittingFont(HWND window, int dpi, int weight, bool (*fits)(HDC, HFONT, int))
+UINT messageIcon(ui::MessageIcon icon)
 {
-    HDC dc = GetDC(window);
-    const int smallest = MulDiv(kSmallestPoints, dpi, 72);
-    for (int em = MulDiv(kLargestPoints, dpi, 72);; --em) {
-        HFONT font = makeFont(em, weight);
-        if (em <= smallest || !font || fits(dc, font, dpi)) {
-            ReleaseDC(window, dc);
-            return font;
-        }
-        DeleteObject(font);
+    switch (icon) {
+    case ui::MessageIcon::Information:
+        return MB_ICONINFORMATION;
+    case ui::MessageIcon::Warning:
+        return MB_ICONWARNING;
+    case ui::MessageIcon::Question:
+        return MB_ICONQUESTION;
     }
+    return 0;
 }
 
 }  // namespace
@@ -173,6 +96,8 @@ frmEditor::~frmEditor()
         DestroyWindow(m_window);
     if (m_accelerators)
         DestroyAcceleratorTable(m_accelerators);
+    if (m_comStarted)
+        CoUninitialize();
 }
 
 HWND frmEditor::create(HINSTANCE instance, int showCommand)
@@ -197,9 +122,9 @@ HWND frmEditor::create(HINSTANCE instance, int showCommand)
 
     createMenus();
     // The window is sized to its client area once it knows its resolution,
-    // in OnCreate.
-    HWND window = CreateWindowExW(kExStyle, kClassName, caption().c_str(), kStyle,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, m_menu,
+    // in onCreate.
+    HWND window = CreateWindowExW(kExStyle, kClassName, widen(ui::kWindowCaption).c_str(),
+                                  kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, m_menu,
                                   instance, this);
     if (!window) {
         DestroyMenu(m_menu);
@@ -243,60 +168,74 @@ LRESULT frmEditor::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
-        return OnCreate() ? 0 : -1;
+        return onCreate() ? 0 : -1;
     case WM_DESTROY:
-        OnDestroy();
+        onDestroy();
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE || !HIWORD(wParam))  // not while minimized
-            OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            onActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;
     case WM_SETFOCUS:
-        OnSetFocus();
+        onSetFocus();
         return 0;
     case WM_COMMAND:
         if (lParam == 0)  // a menu entry or its shortcut, not a control
-            OnCommand(LOWORD(wParam));
+            onCommand(LOWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-        return reinterpret_cast<LRESULT>(OnCtlColorStatic(reinterpret_cast<HDC>(wParam)));
+        return reinterpret_cast<LRESULT>(onCtlColorStatic(reinterpret_cast<HDC>(wParam)));
     case WM_CTLCOLOREDIT:
-        return reinterpret_cast<LRESULT>(OnCtlColorEdit(reinterpret_cast<HDC>(wParam)));
+        return reinterpret_cast<LRESULT>(onCtlColorEdit(reinterpret_cast<HDC>(wParam)));
     case WM_DPICHANGED:
-        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        onDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
+    case WM_SETTINGCHANGE:
+        onSettingChange(static_cast<UINT>(wParam));
+        return DefWindowProcW(m_window, message, wParam, lParam);
     default:
         return DefWindowProcW(m_window, message, wParam, lParam);
     }
 }
 
-bool frmEditor::OnCreate()
+bool frmEditor::onCreate()
 {
     m_dpi = windowDpi(m_window);
     createControls();
-    nameBoxes(false);
-    layOut();
+    m_fonts = layOut(m_window, m_controls, m_dpi);
     RECT placed{};
     GetWindowRect(m_window, &placed);
-    fitWindowToClient(placed.left, placed.top);
-    DragAcceptFiles(m_window, TRUE);
+    fitWindowToClient(m_window, m_dpi, placed.left, placed.top);
     m_focus = control("txtHPL");
+    BOOL screenReader = FALSE;
+    if (SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screenReader, 0) && screenReader)
+        nameBoxesForScreenReaders();
     return true;
 }
 
-void frmEditor::OnDestroy()
+void frmEditor::onDestroy()
 {
-    nameBoxes(true);
+    if (m_boxesNamed) {
+        IAccPropServices *services = nullptr;
+        if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IAccPropServices,
+                                       reinterpret_cast<void **>(&services)))) {
+            for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
+                services->ClearHwndProps(textBox(info.field), OBJID_CLIENT, CHILDID_SELF,
+                                         &PROPID_ACC_NAME, 1);
+            services->Release();
+        }
+    }
     PostQuitMessage(0);
 }
 
 // The focus leaves with the window and comes back with it to the same
 // control, after a dialog or a message box as after a switch of windows.
-void frmEditor::OnActivate(bool active)
+void frmEditor::onActivate(bool active)
 {
     if (!active) {
         HWND focus = GetFocus();
@@ -307,36 +246,21 @@ void frmEditor::OnActivate(bool active)
     }
 }
 
-void frmEditor::OnSetFocus()
+void frmEditor::onSetFocus()
 {
     if (m_focus)
         SetFocus(m_focus);
 }
 
-void frmEditor::OnCommand(int id)
+// A menu entry or its shortcut; Enter and Esc (IDOK, IDCANCEL) do nothing.
+void frmEditor::onCommand(int id)
 {
-    switch (static_cast<ui::Command>(id - kFirstCommandId)) {
-    case ui::Command::Open:
-        mnuFileOpen_Click();
-        break;
-    case ui::Command::Save:
-        mnuFileSave_Click();
-        break;
-    case ui::Command::Exit:
-        mnuFileExit_Click();
-        break;
-    case ui::Command::About:
-        mnuFileAbout_Click();
-        break;
-    case ui::Command::Help:  // there to be seen; does nothing
-    case ui::Command::None:
-    default:                 // Enter and Esc, which do nothing here either
-        break;
-    }
+    if (id >= kFirstCommandId)
+        m_session.run(static_cast<ui::Command>(id - kFirstCommandId));
 }
 
 // White captions on the black window: the labels and the check box.
-HBRUSH frmEditor::OnCtlColorStatic(HDC dc)
+HBRUSH frmEditor::onCtlColorStatic(HDC dc)
 {
     SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
     SetBkColor(dc, RGB(0x00, 0x00, 0x00));
@@ -344,7 +268,7 @@ HBRUSH frmEditor::OnCtlColorStatic(HDC dc)
 }
 
 // Black digits on white, whatever the desktop's colours.
-HBRUSH frmEditor::OnCtlColorEdit(HDC dc)
+HBRUSH frmEditor::onCtlColorEdit(HDC dc)
 {
     SetTextColor(dc, RGB(0x00, 0x00, 0x00));
     SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
@@ -353,16 +277,16 @@ HBRUSH frmEditor::OnCtlColorEdit(HDC dc)
 
 // Moved to a monitor of another resolution: new fonts, the controls at
 // their new places, and the client area the same size in twips.
-void frmEditor::OnDpiChanged(int dpi, const RECT &suggested)
+void frmEditor::onDpiChanged(int dpi, const RECT &suggested)
 {
     m_dpi = dpi;
-    layOut();
-    fitWindowToClient(suggested.left, suggested.top);
+    m_fonts = layOut(m_window, m_controls, m_dpi);
+    fitWindowToClient(m_window, m_dpi, suggested.left, suggested.top);
 }
 
 // A file dropped onto the window opens as if chosen through Open; of
 // several, the first.
-void frmEditor::OnDropFiles(HDROP drop)
+void frmEditor::onDropFiles(HDROP drop)
 {
     std::wstring name;
     if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
@@ -372,124 +296,14 @@ void frmEditor::OnDropFiles(HDROP drop)
     }
     DragFinish(drop);
     if (!name.empty())
-        loadFile(name);
+        m_session.openFile(name);
 }
 
-void frmEditor::mnuFileOpen_Click()
+// A screen reader started after the window.
+void frmEditor::onSettingChange(UINT action)
 {
-    std::wstring name(kPathBufferLength, L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = m_window;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrInitialDir = m_lastFolder.empty() ? nullptr : m_lastFolder.c_str();
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR
-        | OFN_HIDEREADONLY;
-    // Cancel, or a dialog that failed, leaves everything as it was: the
-    // boxes keep their edits and Save keeps writing the file loaded last.
-    if (!GetOpenFileNameW(&dialog))
-        return;
-    name.resize(std::wcslen(name.c_str()));
-    const std::filesystem::path fileName(name);
-    m_lastFolder = fileName.parent_path().native();
-    loadFile(fileName);
-}
-
-void frmEditor::mnuFileSave_Click()
-{
-    saveFile();
-}
-
-void frmEditor::mnuFileExit_Click()
-{
-    DestroyWindow(m_window);
-}
-
-void frmEditor::mnuFileAbout_Click()
-{
-    std::wstring credits;
-    for (const std::string_view line : ui::kAboutLines) {
-        if (!credits.empty())
-            credits += L"\r\n";
-        credits += widen(line);
-    }
-    MessageBoxW(m_window, credits.c_str(), widen(ui::kAboutTitle).c_str(),
-                MB_OK | MB_ICONINFORMATION);
-}
-
-bool frmEditor::loadFile(const std::filesystem::path &fileName)
-{
-    if (m_process.LoadFile(fileName) != Outcome::Done)
-        return false;
-    m_currentFile = fileName;
-    return true;
-}
-
-bool frmEditor::saveFile()
-{
-    return m_process.SaveFile(m_currentFile) == Outcome::Done;
-}
-
-void frmEditor::createControls()
-{
-    // Each box comes right after its label, so that screen readers name it
-    // by that label; the focus still moves through the boxes, then the
-    // check box.
-    constexpr std::array<std::string_view, ui::kControls.size()> kCreationOrder{
-        "lblEditor_0", "txtHPL", "txtHPR", "lblEditor_1",
-        "txtItem", "lblEditor_2", "txtArmor", "chkItem",
-    };
-    for (const std::string_view name : kCreationOrder) {
-        std::size_t index = 0;
-        while (ui::kControls[index].name != name)
-            ++index;
-        const ui::ControlSpec &spec = ui::kControls[index];
-
-        const wchar_t *className = L"STATIC";
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        switch (spec.kind) {
-        case ui::ControlKind::Label:
-            style |= SS_LEFT | SS_NOPREFIX;
-            break;
-        case ui::ControlKind::TextBox:
-            className = L"EDIT";
-            style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-            break;
-        case ui::ControlKind::CheckBox:
-            className = L"BUTTON";
-            style |= WS_TABSTOP | BS_AUTOCHECKBOX;
-            break;
-        }
-        m_controls[index] = CreateWindowExW(
-            0, className, widen(spec.caption).c_str(), style, 0, 0, 0, 0, m_window,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), m_instance,
-            nullptr);
-    }
-    // A themed check box draws its caption in the theme's colour, which is
-    // black; the classic one takes the white of WM_CTLCOLORSTATIC.
-    SetWindowTheme(control("chkItem"), L"", L"");
-}
-
-// Screen readers name an edit box by the label before it, which leaves the
-// second health box without one: each box is given the name a user knows
-// its value by. Where the service is missing, the labels still name three.
-void frmEditor::nameBoxes(bool clear)
-{
-    IAccPropServices *services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IAccPropServices, reinterpret_cast<void **>(&services))))
-        return;
-    for (const gamefile::FieldInfo &info : gamefile::kFieldMap) {
-        HWND box = textBox(info.field);
-        if (clear) {
-            services->ClearHwndProps(box, OBJID_CLIENT, CHILDID_SELF, &PROPID_ACC_NAME, 1);
-        } else {
-            services->SetHwndPropStr(box, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
-                                     widen(ui::fieldName(info.field)).c_str());
-        }
-    }
-    services->Release();
+    if (action == SPI_SETSCREENREADER && !m_boxesNamed)
+        nameBoxesForScreenReaders();
 }
 
 void frmEditor::createMenus()
@@ -507,10 +321,11 @@ void frmEditor::createMenus()
             }
             const int id = commandId(entry.command);
             std::wstring text = widen(entry.caption);
-            if (const KeyBinding binding = keyBinding(entry.shortcut); binding.key) {
+            if (const ui::KeyChord chord = ui::keyChord(entry.shortcut); chord.key) {
                 text += L'\t';
-                text += binding.text;
-                shortcuts.push_back({FVIRTKEY | FCONTROL, binding.key, static_cast<WORD>(id)});
+                text += widen(chord.text);
+                shortcuts.push_back(
+                    {FVIRTKEY | FCONTROL, static_cast<WORD>(chord.key), static_cast<WORD>(id)});
             }
             AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), text.c_str());
         }
@@ -520,53 +335,70 @@ void frmEditor::createMenus()
     m_accelerators = CreateAcceleratorTableW(shortcuts.data(), static_cast<int>(shortcuts.size()));
 }
 
-// Places the controls and sets their fonts for the window's resolution.
-void frmEditor::layOut()
+// The controls in the layout's order, which is the tab order and puts each
+// label just before the boxes it names: screen readers name an edit box by
+// the label before it. A box that shares its label with another gets a
+// label of its own, never shown, with the name a user knows its value by.
+void frmEditor::createControls()
 {
-    Font captionFont(fittingFont(m_window, m_dpi, FW_NORMAL, captionsFit));
-    Font valueFont(fittingFont(m_window, m_dpi, FW_BOLD, valuesFit));
-    const int margin = boxMargin(m_dpi);
-
     for (std::size_t i = 0; i < ui::kControls.size(); ++i) {
-        const ui::ControlSpec &spec = ui::kControls[i];
-        HWND window = m_controls[i];
-        const PixelRect rect = toPixels(spec.rect, m_dpi);
-        SetWindowPos(window, nullptr, rect.left, rect.top, rect.width, rect.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        const bool box = spec.kind == ui::ControlKind::TextBox;
-        SendMessageW(window, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(box ? valueFont.get() : captionFont.get()), TRUE);
-        if (box)  // setting the font resets them
-            SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                         MAKELPARAM(margin, margin));
+        const ui::ControlLayout &layout = ui::kControls[i];
+        const wchar_t *className = L"STATIC";
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        switch (layout.kind) {
+        case ui::ControlKind::Label:
+            style |= SS_LEFT | SS_NOPREFIX;
+            break;
+        case ui::ControlKind::TextBox:
+            className = L"EDIT";
+            style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+            if (sharesItsLabel(i)) {
+                CreateWindowExW(0, L"STATIC", boxName(layout.name).c_str(),
+                                WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, m_window,
+                                nullptr, m_instance, nullptr);
+            }
+            break;
+        case ui::ControlKind::CheckBox:
+            className = L"BUTTON";
+            style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+            break;
+        }
+        m_controls[i] = CreateWindowExW(
+            0, className, widen(layout.caption).c_str(), style, 0, 0, 0, 0, m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), m_instance,
+            nullptr);
     }
-    // The controls hold the new fonts now; the old ones can go.
-    m_captionFont = std::move(captionFont);
-    m_valueFont = std::move(valueFont);
+    // A themed check box draws its caption in the theme's colour, which is
+    // black; the classic one takes the white of WM_CTLCOLORSTATIC.
+    SetWindowTheme(control("chkItem"), L"", L"");
 }
 
-// Sizes the window so that its client area is the layout's, with its top
-// left corner where asked.
-void frmEditor::fitWindowToClient(int left, int top)
+// Where a screen reader runs, each box is also given its name through the
+// system's accessibility service, which some readers prefer to the labels.
+// It is COM, started for it; where it is missing, the labels name the boxes.
+void frmEditor::nameBoxesForScreenReaders()
 {
-    const int width = twipsToPixels(ui::kClientWidth, m_dpi);
-    const int height = twipsToPixels(ui::kClientHeight, m_dpi);
-    RECT frame = windowRectForClient(width, height, kStyle, kExStyle, true, m_dpi);
-    int outerWidth = frame.right - frame.left;
-    int outerHeight = frame.bottom - frame.top;
-    SetWindowPos(m_window, nullptr, left, top, outerWidth, outerHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    IAccPropServices *services = nullptr;
+    if (!startCom()
+        || FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, reinterpret_cast<void **>(&services))))
+        return;
+    for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
+        services->SetHwndPropStr(textBox(info.field), OBJID_CLIENT, CHILDID_SELF,
+                                 PROPID_ACC_NAME, widen(ui::fieldName(info.field)).c_str());
+    services->Release();
+    m_boxesNamed = true;
+}
 
-    // The frame's sums miss a menu bar that wraps onto a second line, and
-    // systems that draw their frames differently: measure and correct.
-    RECT client{};
-    GetClientRect(m_window, &client);
-    if (client.right != width || client.bottom != height) {
-        outerWidth += width - client.right;
-        outerHeight += height - client.bottom;
-        SetWindowPos(m_window, nullptr, 0, 0, outerWidth, outerHeight,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    }
+// COM, for the open dialog and the accessibility service, started when
+// first needed. Without it the dialog still works, with fewer shell
+// extensions.
+bool frmEditor::startCom()
+{
+    if (!m_comStarted)
+        m_comStarted = SUCCEEDED(
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    return m_comStarted;
 }
 
 HWND frmEditor::control(std::string_view name) const
@@ -581,11 +413,6 @@ HWND frmEditor::control(std::string_view name) const
 HWND frmEditor::textBox(Field field) const
 {
     return control(gamefile::fieldInfo(field).control);
-}
-
-std::wstring frmEditor::caption() const
-{
-    return widen(ui::kWindowCaption);
 }
 
 std::string frmEditor::fieldText(Field field) const
@@ -604,14 +431,9 @@ void frmEditor::setFieldText(Field field, const std::string &text)
 
 CheckValue frmEditor::itemsValue() const
 {
-    switch (SendMessageW(control("chkItem"), BM_GETCHECK, 0, 0)) {
-    case BST_CHECKED:
-        return CheckValue::Ticked;
-    case BST_INDETERMINATE:
-        return CheckValue::Greyed;
-    default:
-        return CheckValue::Clear;
-    }
+    return SendMessageW(control("chkItem"), BM_GETCHECK, 0, 0) == BST_CHECKED
+        ? CheckValue::Ticked
+        : CheckValue::Clear;
 }
 
 void frmEditor::setBusy(bool busy)
@@ -624,24 +446,53 @@ void frmEditor::setBusy(bool busy)
     }
 }
 
-void frmEditor::reportFailure(const Failure &failure)
+std::optional<std::filesystem::path> frmEditor::chooseFileToOpen()
 {
-    std::wstring text;
-    for (const wchar_t c : widen(ui::failureMessage(failure))) {
-        if (c == L'\n')
-            text += L'\r';
-        text += c;
-    }
-    MessageBoxW(m_window, text.c_str(), caption().c_str(), MB_OK | MB_ICONWARNING);
+    startCom();
+    std::wstring name(kPathBufferLength, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = m_window;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrInitialDir = m_lastFolder.empty() ? nullptr : m_lastFolder.c_str();
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR
+        | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameW(&dialog))  // cancelled, or the dialog failed
+        return std::nullopt;
+    name.resize(std::wcslen(name.c_str()));
+    std::filesystem::path fileName(name);
+    m_lastFolder = fileName.parent_path().native();
+    return fileName;
+}
 
-    // The box whose value cannot be saved takes the focus, its text
-    // selected for typing over.
-    if (failure.kind == Failure::Kind::ValueOutOfRange) {
-        HWND box = textBox(failure.field);
-        m_focus = box;
-        SetFocus(box);
-        SendMessageW(box, EM_SETSEL, 0, -1);
-    }
+void frmEditor::showMessage(const ui::Message &message)
+{
+    MessageBoxW(m_window, messageText(message.text).c_str(), widen(message.title).c_str(),
+                MB_OK | messageIcon(message.icon));
+}
+
+// No is the default button: Enter pressed out of habit writes nothing.
+bool frmEditor::askYesNo(const ui::Message &message)
+{
+    return MessageBoxW(m_window, messageText(message.text).c_str(), widen(message.title).c_str(),
+                       MB_YESNO | MB_DEFBUTTON2 | messageIcon(message.icon))
+        == IDYES;
+}
+
+// The box takes the focus, and keeps it when the window is activated
+// again, its text selected for typing over.
+void frmEditor::focusField(Field field)
+{
+    HWND box = textBox(field);
+    m_focus = box;
+    SetFocus(box);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+}
+
+void frmEditor::close()
+{
+    DestroyWindow(m_window);
 }
 
 }  // namespace kestrane::wineditor

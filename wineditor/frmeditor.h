@@ -1,25 +1,24 @@
 // The editor's one window: three labelled rows of values, the "Have All
 // Items" check box, and the File and Help menus, made with the Win32 API.
+// What the menu commands do is the editor session's; the window draws,
+// asks the system for files and boxes, and forwards.
 #pragma once
 
-#include "formlayout.h"
-#include "gamefile/editorform.h"
-#include "gamefile/process.h"
+#include "editorsession.h"
+#include "layout.h"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include <array>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace kestrane::wineditor {
 
-class frmEditor : private gamefile::EditorForm {
+class frmEditor final : public ui::EditorWindow {
 public:
     frmEditor() = default;
     ~frmEditor();
@@ -34,69 +33,57 @@ public:
     // message was handled.
     bool preTranslateMessage(MSG &message);
 
-    // Loads a save file into the boxes; on success it becomes the file that
-    // Save writes. Returns whether it loaded.
-    bool loadFile(const std::filesystem::path &fileName);
-    // Writes the boxes into the file last loaded. Returns whether it wrote.
-    bool saveFile();
+    // Opens a save named from outside the window: on the command line.
+    void openFile(const std::filesystem::path &fileName) { m_session.openFile(fileName); }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // One function for each message the window handles.
-    bool OnCreate();
-    void OnDestroy();
-    void OnActivate(bool active);
-    void OnSetFocus();
-    void OnCommand(int id);
-    HBRUSH OnCtlColorStatic(HDC dc);
-    HBRUSH OnCtlColorEdit(HDC dc);
-    void OnDpiChanged(int dpi, const RECT &suggested);
-    void OnDropFiles(HDROP drop);
+    bool onCreate();
+    void onDestroy();
+    void onActivate(bool active);
+    void onSetFocus();
+    void onCommand(int id);
+    HBRUSH onCtlColorStatic(HDC dc);
+    HBRUSH onCtlColorEdit(HDC dc);
+    void onDpiChanged(int dpi, const RECT &suggested);
+    void onDropFiles(HDROP drop);
+    void onSettingChange(UINT action);
 
-    // The menu commands.
-    void mnuFileOpen_Click();
-    void mnuFileSave_Click();
-    void mnuFileExit_Click();
-    void mnuFileAbout_Click();
-
-    void createControls();
-    void nameBoxes(bool clear);
     void createMenus();
-    void layOut();
-    void fitWindowToClient(int left, int top);
+    void createControls();
+    void nameBoxesForScreenReaders();
+    bool startCom();
     HWND control(std::string_view name) const;
     HWND textBox(gamefile::Field field) const;
-    std::wstring caption() const;
 
-    // What the load and save procedures see of this window.
+    // What the editor session sees of this window.
     std::string fieldText(gamefile::Field field) const override;
     void setFieldText(gamefile::Field field, const std::string &text) override;
     gamefile::CheckValue itemsValue() const override;
     void setBusy(bool busy) override;
-    void reportFailure(const gamefile::Failure &failure) override;
-
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-    using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+    std::optional<std::filesystem::path> chooseFileToOpen() override;
+    void showMessage(const ui::Message &message) override;
+    bool askYesNo(const ui::Message &message) override;
+    void focusField(gamefile::Field field) override;
+    void close() override;
 
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
-    // The controls, in the order of ui::kControls.
-    std::array<HWND, ui::kControls.size()> m_controls{};
+    ControlWindows m_controls{};
     HMENU m_menu = nullptr;  // the window owns it once made
     HACCEL m_accelerators = nullptr;
     int m_dpi = 96;
-    Font m_captionFont;  // labels and the check box
-    Font m_valueFont;    // the four boxes
+    ControlFonts m_fonts;
     HWND m_focus = nullptr;  // the control that has the focus when the window has
     HCURSOR m_idleCursor = nullptr;
+    bool m_comStarted = false;
+    bool m_boxesNamed = false;  // for screen readers, through the system's service
 
     std::wstring m_lastFolder;  // where the open dialog opens
-    gamefile::Process m_process{*this};
-    std::filesystem::path m_currentFile;  // the last file that loaded; Save writes it
+    ui::EditorSession m_session{*this};
 };
 
 }  // namespace kestrane::wineditor

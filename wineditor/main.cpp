@@ -5,14 +5,11 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
-#include <shellapi.h>
+
+#include <cstdlib>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
-    // The open dialog and the screen-reader names are COM; without it both
-    // still work, the dialog with fewer shell extensions.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -20,12 +17,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     if (!window.create(instance, showCommand))
         return 1;
 
-    int argc = 0;
-    if (PWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-        if (argc > 1)
-            window.loadFile(argv[1]);
-        LocalFree(argv);
-    }
+    // The C runtime has split the command line by the system's rules.
+    if (__argc > 1)
+        window.openFile(__wargv[1]);
 
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -34,7 +28,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
     return static_cast<int>(message.wParam);
 }
