@@ -7,6 +7,8 @@
 # installed, else the first differing bytes (cmp).
 #
 # Signing is left out: a signature holds the time it was made.
+#
+# usage: check-reproducible.sh [COMMIT]   (default HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +16,7 @@ scripts/setup-debian.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrane4-reproduce.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-commit=$(git rev-parse --verify HEAD^{commit})
+commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
 echo "check-reproducible.sh: building commit $commit twice"
 
 # build N FOLDER UMASK TZ: a clone of the commit in FOLDER, released there.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything and runs every test, on Linux
-# and for Windows. Both runs always happen; the script fails if either fails.
+# and for Windows, then checks that a release made twice is the same to the
+# byte. All three always run; the script fails if any fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,11 +24,18 @@ test_windows() {
     ctest --preset windows
 }
 
+# A release made twice from the committed HEAD, in two fresh clones, must
+# come out the same to the byte.
+test_reproducible() {
+    scripts/check-reproducible.sh
+}
+
 failed=()
 test_linux || failed+=(Linux)
 test_windows || failed+=(Windows)
+test_reproducible || failed+=("reproducible release")
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "Every test passed, on Linux and for Windows under Wine."
+echo "Every test passed, on Linux and for Windows under Wine, and a release builds the same twice."
