@@ -22,8 +22,7 @@ mkdir -p "$out" docs
 # No window manager, so the window is placed at 0,0 without a frame and focus
 # is given by hand.
 start_xserver 1280x1024x24
-export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8
-unset LANGUAGE
+export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
 
 # Each shot at a scale in per cent.
 shoot_once() {

@@ -13,11 +13,8 @@ source "$lib/xserver.sh"
 
 editor=$1
 make_work_dir
-export XDG_DATA_HOME="$work/data"  # backup copies stay in the test's folder
-# Qt on X, with its own file dialog (no desktop's), found by its title; a
-# UTF-8 locale whatever the host has.
-export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8
-unset LANGUAGE
+# Qt on X, with its own file dialog (no desktop's), found by its title.
+export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
 
 start_xserver 640x480x24
 start_window_manager

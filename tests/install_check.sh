@@ -62,7 +62,7 @@ check "the metainfo gives the MIT licence" grep -q '<project_license>MIT</projec
 
 # The licence, where Debian looks for it.
 check "share/doc/kestrane4-editor/copyright is the LICENSE" \
-    cmp -s "$prefix/share/doc/kestrane4-editor/copyright" "$(dirname "$0")/../LICENSE"
+    cmp -s "$prefix/share/doc/kestrane4-editor/copyright" "$sources/LICENSE"
 
 # The manual page and Debian's changelog, compressed as Debian wants them.
 manpage=$prefix/share/man/man1/kestrane4-editor.1.gz

@@ -12,7 +12,6 @@ cmake=$1
 cpack=$2
 objdump=$3
 build=$4
-sources=$(dirname "$0")/..
 
 name=kestrane4-editor-1.00-windows-x86_64
 make_work_dir

@@ -5,10 +5,16 @@
 #   source "$(dirname "$0")/../tests/lib/common.sh" (from scripts/ or bench/)
 #
 # Sourcing it sets -euo pipefail and traps EXIT, INT and TERM: a script
-# registers its clean-up with at_exit and sets no trap of its own.
+# registers its clean-up with at_exit and sets no trap of its own. It sets a
+# UTF-8 locale of the test's own, C.UTF-8, whatever the host has (a minimal
+# system has no LANG); a script may choose another after it.
 #
+#   $sources                  the root of the source tree
 #   at_exit COMMAND [ARG...]  run COMMAND at exit; the last registered runs first
-#   make_work_dir             $work: a new temporary folder, removed at exit
+#   make_work_dir             $work: a new temporary folder, removed at exit;
+#                             XDG_DATA_HOME points into it, so that what a
+#                             program keeps for the user (the editor's backup
+#                             copies) stays in the test's folder
 #   start_process LOG CMD...  CMD in the background, its output in LOG, its
 #                             process id in $started_pid; ended at exit if it
 #                             still runs
@@ -41,6 +47,10 @@
 # when it fails (what it found); within_10s shows that only for the last try.
 set -euo pipefail
 
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+sources=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
+
 _exit_commands=()
 _started_pids=()
 checks=0
@@ -67,6 +77,7 @@ trap 'exit 130' INT
 make_work_dir() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/kestrane4-test.XXXXXX")
     at_exit rm -rf "$work"
+    export XDG_DATA_HOME="$work/data"
 }
 
 start_process() {
