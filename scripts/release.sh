@@ -76,8 +76,9 @@ version=$(cat "$work/windows/release-version.txt")
 name=kestrane4-editor-$version
 win_name=$name-windows-x86_64
 
-dist=$root/dist
-rm -rf "$dist"
+# The files are gathered here and take the place of dist/ once all are made,
+# so that a release that fails leaves no half-filled dist/.
+dist=$work/dist
 mkdir "$dist"
 
 # --- The zip ------------------------------------------------------------------
@@ -144,4 +145,6 @@ git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" |
 touch -d "@$SOURCE_DATE_EPOCH" "$dist"/*
 
 cat "$dist/SHA256SUMS" >&2
-echo "$dist"
+rm -rf "$root/dist"
+mv "$dist" "$root/dist"
+echo "$root/dist"
