@@ -32,7 +32,7 @@ start_up_prerequisites() {
 
 # _measure PATTERN COMMAND...: prints "<milliseconds to window> <peak KiB>".
 _measure() {
-    local pattern=$1 start end pid hwm
+    local pattern=$1 start end pid hwm give_up=$((SECONDS + 60))
     shift
     start=$(date +%s%N)
     start_process "$work/start-up.log" "$@"
@@ -40,6 +40,7 @@ _measure() {
     until xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do
         kill -0 "$pid" 2>/dev/null ||
             fail "$* exited before showing its window: $(cat "$work/start-up.log")"
+        ((SECONDS < give_up)) || fail "$* showed no window titled $pattern within 60 s"
         sleep 0.002
     done
     end=$(date +%s%N)
