@@ -97,8 +97,9 @@ for scale in 1 2; do
     output_width=$((640 * scale))
     output_height=$((480 * scale))
     socket="kestrane4-wayland-$scale"
+    # Drawn in software (pixman): the test machine needs no working GL.
     start_process "$work/weston-$scale.log" weston --config="$work/weston.ini" \
-        --backend=x11-backend.so --socket="$socket" --width=640 --height=480 --scale="$scale"
+        --backend=x11-backend.so --use-pixman --socket="$socket" --width=640 --height=480 --scale="$scale"
     weston_pid=$started_pid
     within_10s test -S "$XDG_RUNTIME_DIR/$socket" || fail "Weston did not start: $(tail -n 5 "$work/weston-$scale.log")"
     within_10s weston_window >/dev/null || fail "Weston's output window did not appear"
