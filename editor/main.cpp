@@ -37,6 +37,32 @@ bool isOption(std::string_view arg)
     return arg.size() > 1 && arg.front() == '-';
 }
 
+bool asksForHelpOrVersion(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+// The program's name and version, and its options; help and version are
+// printed by process() before anything else happens.
+void describe(QCommandLineParser &parser)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrane 4 Editor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    parser.setApplicationDescription(QCoreApplication::applicationName());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("The save file to open; after --, a name "
+                                                "that starts with - is a file too."),
+                                 QStringLiteral("[--] [file]"));
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -54,6 +80,13 @@ int main(int argc, char *argv[])
     }
 
     if (!hasDisplay(qtArgc, argv)) {
+        // Help and the version need no window.
+        if (asksForHelpOrVersion(qtArgc, argv)) {
+            QCoreApplication app(qtArgc, argv);
+            QCommandLineParser parser;
+            describe(parser);
+            parser.process(app);
+        }
         std::fputs("kestrane4-editor: needs a graphical desktop, but neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set.\n",
                    stderr);
@@ -61,19 +94,10 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrane 4 Editor"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KESTRANE_APP_ID));
-
     QCommandLineParser parser;
-    parser.setApplicationDescription(QApplication::applicationName());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("The save file to open; after --, a name "
-                                                "that starts with - is a file too."),
-                                 QStringLiteral("[--] [file]"));
+    describe(parser);
     parser.process(app);
 
     // File names are taken as the bytes the system gave, which need not be

@@ -39,6 +39,8 @@ platform_given() {
 }
 check "QT_QPA_PLATFORM given: no display needed" platform_given QT_QPA_PLATFORM=offscreen "$editor" --version
 check "-platform given: no display needed" platform_given "$editor" -platform offscreen --version
+# Help and the version need no window either.
+check "--version without a display" platform_given "$editor" --version
 
 # --- names on the command line, in an X server ---------------------------------
 start_xserver 800x600x24
