@@ -1,17 +1,16 @@
 #include "frmeditor.h"
 
+#include "boxnames.h"
+#include "dialogs.h"
 #include "dpi.h"
 #include "formtexts.h"
 #include "resource.h"
 #include "wintext.h"
 
-#include <commdlg.h>
 #include <objbase.h>
-#include <oleacc.h>
 #include <shellapi.h>
 #include <uxtheme.h>
 
-#include <cwchar>
 #include <vector>
 
 namespace kestrane::wineditor {
@@ -38,54 +37,6 @@ constexpr int kFirstControlId = 1000;
 constexpr int commandId(ui::Command command)
 {
     return kFirstCommandId + static_cast<int>(command);
-}
-
-// Room for the longest name Windows takes, \\?\ prefix and all.
-constexpr std::size_t kPathBufferLength = 32768;
-
-// Whether a box shares the label before it with another box, so that the
-// label alone does not say which value it holds.
-bool sharesItsLabel(std::size_t index)
-{
-    const auto isBox = [](std::size_t i) {
-        return i < ui::kControls.size() && ui::kControls[i].kind == ui::ControlKind::TextBox;
-    };
-    return isBox(index) && ((index > 0 && isBox(index - 1)) || isBox(index + 1));
-}
-
-// The name a user knows the value of a box by.
-std::wstring boxName(std::string_view control)
-{
-    for (const gamefile::FieldInfo &info : gamefile::kFieldMap) {
-        if (info.control == control)
-            return widen(ui::fieldName(info.field));
-    }
-    return {};
-}
-
-// Message boxes take their lines separated by "\r\n".
-std::wstring messageText(const std::string &text)
-{
-    std::wstring result;
-    for (const wchar_t c : widen(text)) {
-        if (c == L'\n')
-            result += L'\r';
-        result += c;
-    }
-    return result;
-}
-
-UINT messageIcon(ui::MessageIcon icon)
-{
-    switch (icon) {
-    case ui::MessageIcon::Information:
-        return MB_ICONINFORMATION;
-    case ui::MessageIcon::Warning:
-        return MB_ICONWARNING;
-    case ui::MessageIcon::Question:
-        return MB_ICONQUESTION;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -213,23 +164,14 @@ bool frmEditor::onCreate()
     m_focus = control("txtHPL");
     BOOL screenReader = FALSE;
     if (SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screenReader, 0) && screenReader)
-        nameBoxesForScreenReaders();
+        nameBoxes();
     return true;
 }
 
 void frmEditor::onDestroy()
 {
-    if (m_boxesNamed) {
-        IAccPropServices *services = nullptr;
-        if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IAccPropServices,
-                                       reinterpret_cast<void **>(&services)))) {
-            for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
-                services->ClearHwndProps(textBox(info.field), OBJID_CLIENT, CHILDID_SELF,
-                                         &PROPID_ACC_NAME, 1);
-            services->Release();
-        }
-    }
+    if (m_boxesNamed)
+        clearAccessibleNames(boxes());
     PostQuitMessage(0);
 }
 
@@ -303,7 +245,7 @@ void frmEditor::onDropFiles(HDROP drop)
 void frmEditor::onSettingChange(UINT action)
 {
     if (action == SPI_SETSCREENREADER && !m_boxesNamed)
-        nameBoxesForScreenReaders();
+        nameBoxes();
 }
 
 void frmEditor::createMenus()
@@ -336,9 +278,8 @@ void frmEditor::createMenus()
 }
 
 // The controls in the layout's order, which is the tab order and puts each
-// label just before the boxes it names: screen readers name an edit box by
-// the label before it. A box that shares its label with another gets a
-// label of its own, never shown, with the name a user knows its value by.
+// label just before the boxes it names, for screen readers; a box that
+// shares its label gets one of its own, never shown.
 void frmEditor::createControls()
 {
     for (std::size_t i = 0; i < ui::kControls.size(); ++i) {
@@ -352,11 +293,8 @@ void frmEditor::createControls()
         case ui::ControlKind::TextBox:
             className = L"EDIT";
             style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-            if (sharesItsLabel(i)) {
-                CreateWindowExW(0, L"STATIC", boxName(layout.name).c_str(),
-                                WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, m_window,
-                                nullptr, m_instance, nullptr);
-            }
+            if (sharesItsLabel(i))
+                createNameLabel(m_window, layout.name);
             break;
         case ui::ControlKind::CheckBox:
             className = L"BUTTON";
@@ -373,21 +311,11 @@ void frmEditor::createControls()
     SetWindowTheme(control("chkItem"), L"", L"");
 }
 
-// Where a screen reader runs, each box is also given its name through the
-// system's accessibility service, which some readers prefer to the labels.
-// It is COM, started for it; where it is missing, the labels name the boxes.
-void frmEditor::nameBoxesForScreenReaders()
+// Where a screen reader runs, the boxes are also named through the
+// system's accessibility service, which is COM.
+void frmEditor::nameBoxes()
 {
-    IAccPropServices *services = nullptr;
-    if (!startCom()
-        || FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IAccPropServices, reinterpret_cast<void **>(&services))))
-        return;
-    for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
-        services->SetHwndPropStr(textBox(info.field), OBJID_CLIENT, CHILDID_SELF,
-                                 PROPID_ACC_NAME, widen(ui::fieldName(info.field)).c_str());
-    services->Release();
-    m_boxesNamed = true;
+    m_boxesNamed = startCom() && setAccessibleNames(boxes());
 }
 
 // COM, for the open dialog and the accessibility service, started when
@@ -413,6 +341,14 @@ HWND frmEditor::control(std::string_view name) const
 HWND frmEditor::textBox(Field field) const
 {
     return control(gamefile::fieldInfo(field).control);
+}
+
+BoxWindows frmEditor::boxes() const
+{
+    BoxWindows result{};
+    for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
+        result[static_cast<std::size_t>(info.field)] = textBox(info.field);
+    return result;
 }
 
 std::string frmEditor::fieldText(Field field) const
@@ -449,35 +385,18 @@ void frmEditor::setBusy(bool busy)
 std::optional<std::filesystem::path> frmEditor::chooseFileToOpen()
 {
     startCom();
-    std::wstring name(kPathBufferLength, L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = m_window;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrInitialDir = m_lastFolder.empty() ? nullptr : m_lastFolder.c_str();
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR
-        | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameW(&dialog))  // cancelled, or the dialog failed
-        return std::nullopt;
-    name.resize(std::wcslen(name.c_str()));
-    std::filesystem::path fileName(name);
-    m_lastFolder = fileName.parent_path().native();
-    return fileName;
+    return chooseFile(m_window, m_lastFolder);
 }
 
 void frmEditor::showMessage(const ui::Message &message)
 {
-    MessageBoxW(m_window, messageText(message.text).c_str(), widen(message.title).c_str(),
-                MB_OK | messageIcon(message.icon));
+    messageBox(m_window, message, MB_OK);
 }
 
 // No is the default button: Enter pressed out of habit writes nothing.
 bool frmEditor::askYesNo(const ui::Message &message)
 {
-    return MessageBoxW(m_window, messageText(message.text).c_str(), widen(message.title).c_str(),
-                       MB_YESNO | MB_DEFBUTTON2 | messageIcon(message.icon))
-        == IDYES;
+    return messageBox(m_window, message, MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 // The box takes the focus, and keeps it when the window is activated

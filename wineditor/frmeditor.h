@@ -4,6 +4,7 @@
 // asks the system for files and boxes, and forwards.
 #pragma once
 
+#include "boxnames.h"
 #include "editorsession.h"
 #include "layout.h"
 
@@ -54,10 +55,11 @@ private:
 
     void createMenus();
     void createControls();
-    void nameBoxesForScreenReaders();
+    void nameBoxes();
     bool startCom();
     HWND control(std::string_view name) const;
     HWND textBox(gamefile::Field field) const;
+    BoxWindows boxes() const;
 
     // What the editor session sees of this window.
     std::string fieldText(gamefile::Field field) const override;
@@ -80,7 +82,7 @@ private:
     HWND m_focus = nullptr;  // the control that has the focus when the window has
     HCURSOR m_idleCursor = nullptr;
     bool m_comStarted = false;
-    bool m_boxesNamed = false;  // for screen readers, through the system's service
+    bool m_boxesNamed = false;  // through the accessibility service
 
     std::wstring m_lastFolder;  // where the open dialog opens
     ui::EditorSession m_session{*this};

@@ -1,0 +1,68 @@
+#include "dialogs.h"
+
+#include "wintext.h"
+
+#include <commdlg.h>
+
+#include <cwchar>
+
+namespace kestrane::wineditor {
+
+namespace {
+
+// Room for the longest name Windows takes, \\?\ prefix and all.
+constexpr std::size_t kPathBufferLength = 32768;
+
+// Message boxes take their lines separated by "\r\n".
+std::wstring messageText(const std::string &text)
+{
+    std::wstring result;
+    for (const wchar_t c : widen(text)) {
+        if (c == L'\n')
+            result += L'\r';
+        result += c;
+    }
+    return result;
+}
+
+UINT messageIcon(ui::MessageIcon icon)
+{
+    switch (icon) {
+    case ui::MessageIcon::Information:
+        return MB_ICONINFORMATION;
+    case ui::MessageIcon::Warning:
+        return MB_ICONWARNING;
+    case ui::MessageIcon::Question:
+        return MB_ICONQUESTION;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> chooseFile(HWND owner, std::wstring &lastFolder)
+{
+    std::wstring name(kPathBufferLength, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrInitialDir = lastFolder.empty() ? nullptr : lastFolder.c_str();
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR
+        | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameW(&dialog))
+        return std::nullopt;
+    name.resize(std::wcslen(name.c_str()));
+    std::filesystem::path fileName(name);
+    lastFolder = fileName.parent_path().native();
+    return fileName;
+}
+
+int messageBox(HWND owner, const ui::Message &message, UINT buttons)
+{
+    return MessageBoxW(owner, messageText(message.text).c_str(), widen(message.title).c_str(),
+                       buttons | messageIcon(message.icon));
+}
+
+}  // namespace kestrane::wineditor
