@@ -134,11 +134,11 @@ PrefixSearch prefixSearchFromEnvironment()
         search.home = account->pw_dir;
     if (const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/')
         search.dataHome = dataHome;
-    // Wine names the user folder after the account, as getpwuid gives it.
-    if (account && account->pw_name)
-        search.userName = account->pw_name;
-    else if (const char *user = std::getenv("USER"))
-        search.userName = user;
+    if (const char *user = std::getenv("USER"); user && *user)
+        search.userNames.emplace_back(user);
+    if (account && account->pw_name && *account->pw_name &&
+        (search.userNames.empty() || search.userNames.front() != account->pw_name))
+        search.userNames.emplace_back(account->pw_name);
     if (const char *prefix = std::getenv("WINEPREFIX"); prefix && *prefix)
         search.winePrefix = prefix;
     return search;
@@ -153,15 +153,15 @@ std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search)
 
     // A user folder is looked for only under a user name that is one
     // folder's name, not a path.
-    const bool plainUser = !search.userName.empty() && search.userName != "." &&
-                           search.userName != ".." &&
-                           search.userName.find('/') == std::string::npos;
-    if (plainUser) {
-        const fs::path defaultUser = search.home / ".wine" / "drive_c" / "users" / search.userName;
+    for (const std::string &userName : search.userNames) {
+        if (userName.empty() || userName == "." || userName == ".." ||
+            userName.find('/') != std::string::npos)
+            continue;
+        const fs::path defaultUser = search.home / ".wine" / "drive_c" / "users" / userName;
         if (isFolder(defaultUser))
             wine.push_back({"Wine (default prefix)", defaultUser});
         if (!search.winePrefix.empty()) {
-            const fs::path user = search.winePrefix / "drive_c" / "users" / search.userName;
+            const fs::path user = search.winePrefix / "drive_c" / "users" / userName;
             if (isFolder(user))
                 wine.push_back({"Wine (WINEPREFIX)", user});
         }

@@ -11,12 +11,13 @@
 namespace kestrane::editor {
 
 // Where to look: the home folder, the XDG data folder (empty for the
-// default, HOME/.local/share), the Unix user name (a Wine prefix's user
-// folder is named after it) and WINEPREFIX (empty when unset).
+// default, HOME/.local/share), the user's names (a Wine prefix's user folder
+// is named after the user: USER, and the account's name where that differs)
+// and WINEPREFIX (empty when unset).
 struct PrefixSearch {
     std::filesystem::path home;
     std::filesystem::path dataHome;
-    std::string userName;
+    std::vector<std::string> userNames;
     std::filesystem::path winePrefix;
 };
 

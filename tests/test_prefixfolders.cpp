@@ -89,13 +89,19 @@ const Case kCases[] = {
          home.folder(".wine/drive_c/users/Public");
      },
      {{"Wine (default prefix)", ".wine/drive_c/users/player"}}},
+    {"UserFolderUnderTheAccountsName",
+     [](const Home &home, PrefixSearch &search) {
+         home.folder(".wine/drive_c/users/account");
+         search.userNames = {"player", "account"};
+     },
+     {{"Wine (default prefix)", ".wine/drive_c/users/account"}}},
     {"WinePrefixOfAnotherUserOnly",
      [](const Home &home, PrefixSearch &) { home.folder(".wine/drive_c/users/someone"); },
      {}},
     {"UserNameThatIsAPath",
      [](const Home &home, PrefixSearch &search) {
          home.folder(".wine/drive_c/users/player");
-         search.userName = "../users/player";
+         search.userNames = {"../users/player", "..", ""};
      },
      {}},
     {"WinePrefixNamedByWinePrefixAndTheDefaultOnce",
@@ -183,7 +189,7 @@ class PrefixFoldersTest : public testing::TestWithParam<Case> {};
 TEST_P(PrefixFoldersTest, OffersTheUserFoldersThatExist)
 {
     const Home home;
-    PrefixSearch search{home.root(), {}, "player", {}};
+    PrefixSearch search{home.root(), {}, {"player"}, {}};
     GetParam().setUp(home, search);
 
     std::vector<std::pair<std::string, std::string>> found;
@@ -201,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Homes, PrefixFoldersTest, testing::ValuesIn(kCases),
 TEST(PrefixFoldersTest, NoHomeFolderNoPlaces)
 {
     EXPECT_TRUE(prefixFolders(PrefixSearch{}).empty());
-    EXPECT_TRUE(prefixFolders(PrefixSearch{"relative/home", {}, "player", {}}).empty());
+    EXPECT_TRUE(prefixFolders(PrefixSearch{"relative/home", {}, {"player"}, {}}).empty());
 }
 
 // What the program itself finds: the home folder, the data folder and the
@@ -223,7 +229,10 @@ TEST(PrefixFoldersTest, SearchFromTheEnvironment)
     EXPECT_EQ(search.home, home.root());
     EXPECT_EQ(search.dataHome, home.root() / "data");
     EXPECT_EQ(search.winePrefix, home.root() / "prefix");
-    EXPECT_FALSE(search.userName.empty());
+    ASSERT_FALSE(search.userNames.empty());
+    if (const char *user = std::getenv("USER"); user && *user) {
+        EXPECT_EQ(search.userNames.front(), user);
+    }
 }
 
 }  // namespace
