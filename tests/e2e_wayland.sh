@@ -50,8 +50,8 @@ window_frame() {
     local previous= now _
     for _ in $(seq 30); do
         sleep 0.2
-        import -window root "$work/screen.png"
-        now=$(convert "$work/screen.png" -crop "${output_width}x${output_height}+0+0" +repage \
+        import -window "$weston_id" "$work/screen.ppm"
+        now=$(convert "$work/screen.ppm" \
             -fill black -fuzz 1% +opaque "$frame_colour" -fill white -opaque "$frame_colour" \
             -define connected-components:verbose=true -connected-components 8 null: |
             awk '$5 == "srgb(255,255,255)" && $4 > area { area = $4; box = $2 }
@@ -103,6 +103,7 @@ for scale in 1 2; do
     weston_pid=$started_pid
     within_10s test -S "$XDG_RUNTIME_DIR/$socket" || fail "Weston did not start: $(tail -n 5 "$work/weston-$scale.log")"
     within_10s weston_window >/dev/null || fail "Weston's output window did not appear"
+    weston_id=$(weston_window)
 
     save="$work/slot $scale.sav"
     make_save "$save"
@@ -126,14 +127,14 @@ for scale in 1 2; do
     check "the editor tells the compositor it has one size" one_size
 
     if [[ -n ${SHOTS:-} ]]; then
-        convert "$work/screen.png" -crop "$((width + 16 * scale))x$((height + 16 * scale))+$((left - 8 * scale))+$((top - 8 * scale))" \
+        convert "$work/screen.ppm" -crop "$((width + 16 * scale))x$((height + 16 * scale))+$((left - 8 * scale))+$((top - 8 * scale))" \
             +repage "$SHOTS/wayland-scale-$scale.png"
     fi
 
     # Keys go to Weston's window, and from there to the window Weston gives
     # the keyboard to: the editor's, once clicked (on the menu bar's empty
     # end, which takes no focus). The first box has the focus.
-    xdotool windowfocus --sync "$(weston_window)"
+    xdotool windowfocus --sync "$weston_id"
     activate
     xdotool key --delay 50 Home shift+End
     xdotool type --delay 50 "200"
@@ -143,13 +144,13 @@ for scale in 1 2; do
     # button 40 from its right end.
     title_y=$((top + 15 * scale))
     xdotool mousemove $((left + width / 2 - 10 * scale)) "$title_y" click --repeat 2 --delay 80 1
-    sleep 1
+    sleep 0.5
     check "a double-click on the title bar leaves the editor running" alive
     frame=$(window_frame)
     read -r new_width new_height left top <<<"$frame"
     check "a double-click on the title bar leaves the window's size" test "$new_width $new_height" = "$width $height"
     xdotool mousemove $((left + width - 40 * scale)) "$title_y" click 1
-    sleep 1
+    sleep 0.5
     check "the title bar's maximize button leaves the editor running" alive
     # A window shown again may land elsewhere; its size is what counts.
     frame=$(window_frame)
@@ -158,7 +159,7 @@ for scale in 1 2; do
     for binding in super+shift+m super+shift+f; do
         activate
         xdotool key "$binding"
-        sleep 1
+        sleep 0.5
         check "Weston's $binding leaves the editor running" alive
         frame=$(window_frame)
         read -r new_width new_height left top <<<"$frame"
