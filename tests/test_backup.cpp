@@ -13,6 +13,7 @@
 #include <string>
 
 #ifdef _WIN32
+#include <cstdio>
 #include <cwctype>
 #else
 #include <sys/stat.h>
@@ -321,6 +322,34 @@ TEST_F(BackupTest, TheSameFolderInOtherLettersIsOneSet)
     ASSERT_EQ(process.SaveFile(save), Outcome::Done);
     EXPECT_EQ(copies().size(), 2U);
 }
+
+// Earlier versions tagged a copy with the hash of the folder as it was
+// typed: those copies still count as the save's, and are pruned with it.
+TEST_F(BackupTest, CopiesTaggedWithTheFolderAsTypedStillCount)
+{
+    const auto save = makeSave(patternBytes(kSaveSize), "Slot 1.sav");
+    std::wstring extended;
+    ASSERT_FALSE(kestrane::gamefile::extendedPath(save.native(), extended));
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a-64 of the UTF-16LE bytes
+    const std::wstring folder = std::filesystem::path(extended).parent_path().native();
+    for (const wchar_t unit : folder) {
+        for (const unsigned byte : {unit & 0xFFU, (unit >> 8) & 0xFFU}) {
+            hash ^= byte;
+            hash *= 1099511628211ULL;
+        }
+    }
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(hash));
+    ASSERT_NE(nameOf(backupName(save, kTime)).substr(35, 16), tag) << "the folder has no capitals";
+    std::filesystem::create_directories(backups);
+    for (int i = 0; i < 25; ++i) {
+        const auto name = nameOf(backupName(save, kTime - std::chrono::hours{i + 1}));
+        writeBytes(backups / (name.substr(0, 35) + tag + ".bak"), {static_cast<std::uint8_t>(i)});
+    }
+
+    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    EXPECT_EQ(copies().size(), 20U);
+}
 #endif
 
 TEST_F(BackupTest, AnExistingCopyIsNeverWrittenOver)
@@ -406,6 +435,23 @@ INSTANTIATE_TEST_SUITE_P(Copies, PruningTest, ::testing::Values(
     Pruning{"Older", 2001, 19},
     Pruning{"FromALaterClock", 2099, 19}),
     [](const ::testing::TestParamInfo<Pruning> &info) { return std::string(info.param.name); });
+
+// A save that fails deletes no copy: the older ones may be all that is
+// left of the file as it was.
+TEST_F(BackupTest, AFailedSaveDeletesNoCopy)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    std::filesystem::create_directories(backups);
+    for (int i = 0; i < 25; ++i) {
+        writeBytes(backups / backupName(save, kTime - std::chrono::hours{i}),
+                   {static_cast<std::uint8_t>(i)});
+    }
+    FaultPlan plan{.failingWrites = {{1, 0}}};
+    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+
+    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+    EXPECT_EQ(copies().size(), 26U) << "the 25 there before and the one just made";
+}
 
 TEST_F(BackupTest, LargeFilesAreSavedWithoutACopy)
 {
