@@ -70,6 +70,28 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                      }),
                 "Cannot write file " + kShown + ":\nThe process cannot access the file because "
                 "it is being used by another process.\n\nThe file was not changed."},
+    // Another script, as Windows gives it in the user's language: kept whole.
+    MessageCase{"SaveUnusableCyrillicReason",
+                with(failure(Failure::Kind::FileUnusable, Operation::Save),
+                     [](Failure &f) { f.reason = "Конфликт совместного доступа.\r\n"; }),
+                "Cannot write file " + kShown + ":\nКонфликт совместного доступа.\n\nThe file "
+                "was not changed."},
+    // Windows refused the write in a folder it protects: what the player
+    // can do about it.
+    MessageCase{"SaveRefusedInProtectedFolder",
+                with(failure(Failure::Kind::FileUnusable, Operation::Save),
+                     [](Failure &f) {
+                         f.reason = "Access is denied.";
+                         f.protectedFolder = true;
+                     }),
+                "Cannot write file " + kShown + ":\nAccess is denied.\nWindows protects the "
+                "game's folder: only programs run as administrator may change files in it. To "
+                "edit this save, do one of these:\n"
+                "\u2022 save once in the game: Windows then keeps the game's saves in a folder "
+                "of your own, and the editor opens that copy;\n"
+                "\u2022 move the game to a folder outside Program Files;\n"
+                "\u2022 right-click the editor and choose Run as administrator.\n\n"
+                "The file was not changed."},
     MessageCase{"TooShort",
                 with(failure(Failure::Kind::TooShort, Operation::Load),
                      [](Failure &f) { f.fileSize = 100; }),

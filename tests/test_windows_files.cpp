@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -235,6 +239,69 @@ TEST(ExtendedPath, TakesOutDotsButKeepsEveryOtherCharacter)
     std::filesystem::current_path(start);
 }
 
+// Windows' own words for two reasons, in each language the tests run Wine
+// in: Wine's text and, where it differs, Windows' own. The test run's
+// language is KESTRANE_TEST_LANGUAGE (en, fr or ru), and Wine must run in
+// it; if it is not set, the system's language, when there are texts in it.
+struct KnownReasons {
+    const char *language;
+    WORD primaryLanguage;
+    std::vector<std::string> sharingViolation;
+    std::vector<std::string> accessDenied;
+};
+
+const KnownReasons *knownReasons()
+{
+    static const KnownReasons known[] = {
+        {"en", LANG_ENGLISH,
+         {"Sharing violation",
+          "The process cannot access the file because it is being used by another process"},
+         {"Access denied", "Access is denied"}},
+        {"fr", LANG_FRENCH,
+         {"Violation de partage",
+          "Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un "
+          "autre processus"},
+         {"Accès refusé"}},
+        {"ru", LANG_RUSSIAN,
+         {"Конфликт совместного доступа",
+          "Процесс не может получить доступ к файлу, так как этот файл занят другим "
+          "процессом"},
+         {"Доступ запрещён", "Отказано в доступе"}},
+    };
+    const WORD running = PRIMARYLANGID(::GetUserDefaultUILanguage());
+    const char *wanted = std::getenv("KESTRANE_TEST_LANGUAGE");
+    for (const KnownReasons &reasons : known) {
+        if (wanted && *wanted ? std::string_view(wanted) == reasons.language
+                              : running == reasons.primaryLanguage) {
+            EXPECT_EQ(running, reasons.primaryLanguage)
+                << "Wine does not run in the language " << reasons.language;
+            return &reasons;
+        }
+    }
+    EXPECT_FALSE(wanted && *wanted) << "no known texts in the language " << wanted;
+    return nullptr;
+}
+
+// The failure's reason is one of the texts (chosen by `which`), whole and
+// as Windows ends it (a full stop at most), and so is the warning's, with
+// nothing in either that could not be shown.
+void expectWindowsText(const Failure &failure,
+                       std::vector<std::string> KnownReasons::*which)
+{
+    std::string reason = failure.reason;
+    if (reason.ends_with('.'))
+        reason.pop_back();
+    if (const KnownReasons *known = knownReasons()) {
+        const std::vector<std::string> &texts = known->*which;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), reason), texts.end())
+            << "reason: " << failure.reason;
+    }
+    const std::string message = kestrane::ui::failureMessage(failure);
+    EXPECT_NE(message.find("\n" + reason + ".\n"), std::string::npos) << message;
+    EXPECT_EQ(message.find("\xEF\xBF\xBD"), std::string::npos) << message;  // U+FFFD
+    EXPECT_EQ(message.find(".."), std::string::npos) << message;
+}
+
 // Another program holds the save open and shares it with no one: Windows
 // turns the editor away, in its own words, and nothing changes.
 TEST_F(FileNameTest, FileHeldWithoutSharingIsRefusedWithWindowsReason)
@@ -252,13 +319,10 @@ TEST_F(FileNameTest, FileHeldWithoutSharingIsRefusedWithWindowsReason)
 
     EXPECT_EQ(loaded, Outcome::Failed);
     EXPECT_EQ(saveOutcome, Outcome::Failed);
-    const std::string reason = std::system_category().message(ERROR_SHARING_VIOLATION);
     ASSERT_EQ(form.failures.size(), 2U);
     for (const Failure &failure : form.failures) {
         EXPECT_EQ(failure.kind, Failure::Kind::FileUnusable);
-        EXPECT_EQ(failure.reason, reason);
-        const std::string message = kestrane::ui::failureMessage(failure);
-        EXPECT_EQ(message.find(".."), std::string::npos) << message;
+        expectWindowsText(failure, &KnownReasons::sharingViolation);
     }
     EXPECT_NE(kestrane::ui::failureMessage(form.failures[1]).find("The file was not changed."),
               std::string::npos);
@@ -281,7 +345,8 @@ TEST_F(FileNameTest, ReadOnlyFileLoadsButDoesNotSave)
 
     ASSERT_EQ(form.failures.size(), 1U);
     EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
-    EXPECT_EQ(form.failures[0].reason, std::system_category().message(ERROR_ACCESS_DENIED));
+    expectWindowsText(form.failures[0], &KnownReasons::accessDenied);
+    EXPECT_FALSE(form.failures[0].protectedFolder);
     EXPECT_EQ(readBytes(file), original);
 }
 #endif

@@ -117,6 +117,16 @@ std::string problem(const Failure &failure)
 {
     switch (failure.kind) {
     case Failure::Kind::FileUnusable:
+        if (failure.protectedFolder) {
+            return sentence(failure.reason)
+                + "\nWindows protects the game's folder: only programs run as administrator "
+                  "may change files in it. To edit this save, do one of these:\n"
+                  "\u2022 save once in the game: Windows then keeps the game's saves in a "
+                  "folder of your own, and the editor opens that copy;\n"
+                  "\u2022 move the game to a folder outside Program Files;\n"
+                  "\u2022 right-click the editor and choose Run as administrator.";
+        }
+        return sentence(failure.reason);
     case Failure::Kind::PartlyWritten:
         return sentence(failure.reason);
     case Failure::Kind::TooShort:
