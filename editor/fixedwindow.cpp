@@ -1,7 +1,8 @@
 #include "fixedwindow.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -13,13 +14,15 @@ namespace kestrane::editor {
 namespace {
 
 constexpr Qt::WindowStates kRefusedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr char kRestoring[] = "kestraneRestoringState";
 
 bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// Undoes a maximized or full-screen state as soon as the window hears of it.
+// Undoes a maximized or full-screen state of a window that has one size, as
+// soon as the window hears of it.
 //
 // On X11 asking for the normal state again is enough. On Wayland the
 // compositor has already been told that the window took the state, and a
@@ -27,53 +30,56 @@ bool onWayland()
 // window's next frame does not fill the maximized size, which a fixed-size
 // window cannot do. So no frame is drawn in that state: the window stops
 // drawing at once, and is then taken down and shown again, which starts it
-// afresh at its own size with everything it holds.
+// afresh at its own size with everything it holds. A dialog taken down
+// ends, so one is dismissed instead, as Escape does.
 class StateGuard : public QObject {
 public:
-    explicit StateGuard(QWidget *window)
-        : QObject(window), m_window(window)
-    {
-    }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::WindowStateChange &&
-            (m_window->windowState() & kRefusedStates) && !m_restoring)
-            refuse();
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isWindow() && window->minimumSize() == window->maximumSize() &&
+                (window->windowState() & kRefusedStates) && !window->property(kRestoring).toBool())
+                refuse(window);
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void refuse()
+    static void refuse(QWidget *window)
     {
-        m_restoring = true;
+        window->setProperty(kRestoring, true);
         const bool remap = onWayland();
         if (remap)
-            m_window->setUpdatesEnabled(false);
+            window->setUpdatesEnabled(false);
         // Not from inside the state change: the window system is still
         // delivering it.
-        QTimer::singleShot(0, this, [this, remap] {
-            const Qt::WindowStates normal = m_window->windowState() & ~kRefusedStates;
-            if (remap && m_window->isVisible()) {
-                QPointer<QWidget> focus = m_window->focusWidget();
-                m_window->hide();
-                m_window->setWindowState(normal);
-                m_window->show();
-                m_window->setUpdatesEnabled(true);
-                m_window->activateWindow();
+        QTimer::singleShot(0, window, [target = QPointer<QWidget>(window), remap] {
+            QWidget *window = target.data();
+            if (!window)
+                return;
+            const Qt::WindowStates normal = window->windowState() & ~kRefusedStates;
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && remap) {
+                dialog->reject();
+                dialog->setWindowState(normal);
+            } else if (remap && window->isVisible()) {
+                QPointer<QWidget> focus = window->focusWidget();
+                window->hide();
+                window->setWindowState(normal);
+                window->show();
+                window->activateWindow();
                 if (focus)
                     focus->setFocus();
             } else {
-                m_window->setWindowState(normal);
-                m_window->setUpdatesEnabled(true);
+                window->setWindowState(normal);
             }
-            m_restoring = false;
+            window->setUpdatesEnabled(true);
+            window->setProperty(kRestoring, false);
         });
     }
-
-    QWidget *m_window;
-    bool m_restoring = false;
 };
 
 }  // namespace
@@ -85,7 +91,13 @@ void keepFixedSize(QWidget *window)
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint);
-    window->installEventFilter(new StateGuard(window));
+
+    // One guard for the whole program, the message boxes included.
+    static QPointer<StateGuard> guard;
+    if (!guard) {
+        guard = new StateGuard(qApp);
+        qApp->installEventFilter(guard);
+    }
 
     // Where Qt draws the title bar itself (Wayland compositors that leave it
     // to the program), the icon takes room that the caption needs in so

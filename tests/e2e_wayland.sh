@@ -7,8 +7,9 @@
 # line, tells the compositor that it has one size; a value typed into it
 # stays through every way of asking for a maximized window (a double-click on
 # the title bar, its maximize button, Weston's Super+Shift+M) and for a
-# full-screen one (Super+Shift+F); the window keeps its size and Ctrl+S then
-# writes the typed value with the loaded ones.
+# full-screen one (Super+Shift+F), and through Super+Shift+M on the About box;
+# the window keeps its size and Ctrl+S then writes the typed value with the
+# loaded ones.
 #
 # Usage: e2e_wayland.sh path/to/kestrane4-editor
 # With SHOTS=DIR set, the window at each scale is saved there as
@@ -165,6 +166,17 @@ for scale in 1 2; do
         read -r new_width new_height left top <<<"$frame"
         check "Weston's $binding leaves the window's size" test "$new_width $new_height" = "$width $height"
     done
+
+    # A message box has one size too: Help > About, then Weston's maximize
+    # key on it (the box is dismissed).
+    activate
+    xdotool key alt+h
+    sleep 0.3
+    xdotool key Up Return
+    sleep 0.5
+    xdotool key super+shift+m
+    sleep 0.5
+    check "Weston's maximize key on the About box leaves the editor running" alive
 
     # The typed value survived: Ctrl+S writes it, and the other three as
     # they were loaded from the file named on the command line.
