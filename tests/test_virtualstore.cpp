@@ -322,6 +322,18 @@ TEST_F(VirtualStoreTest, AccessDeniedInTheGamesFolderIsWindowsProtectingIt)
     ASSERT_EQ(form.failures.size(), 1U);
     EXPECT_EQ(form.failures[0].error, denied);
     EXPECT_FALSE(form.failures[0].protectedFolder);
+
+    // Refused for the protection: the warning says what the player can do,
+    // and that the file was not changed.
+    FaultPlan plan{.failingWrites = {{1, 0}}, .error = denied};
+    Process guarded{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(inGame, plan)}};
+    EXPECT_EQ(guarded.SaveFile(inGame), Outcome::Failed);
+    ASSERT_EQ(form.failures.size(), 2U);
+    EXPECT_TRUE(form.failures[1].protectedFolder);
+    const std::string message = kestrane::ui::failureMessage(form.failures[1]);
+    EXPECT_NE(message.find("Windows protects the game's folder"), std::string::npos) << message;
+    EXPECT_NE(message.find("The file was not changed."), std::string::npos) << message;
+    EXPECT_EQ(readBytes(inGame), patternBytes(8192));
 }
 #endif
 
