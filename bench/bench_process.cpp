@@ -106,8 +106,11 @@ void loadAndSave(benchmark::State &state, const std::string &fileName,
     BenchForm form;
     gf::Process process(form, gf::Storage{.backupFolder = backups});
     for (auto _ : state) {
-        const bool done = process.LoadFile(fileName) == gf::Outcome::Done
-            && process.SaveFile(fileName) == gf::Outcome::Done;
+        // A value changed every round, as a player would: a save of an
+        // unchanged file makes no new copy.
+        bool done = process.LoadFile(fileName) == gf::Outcome::Done;
+        form.texts[0] = form.texts[0] == "100" ? "101" : "100";
+        done = done && process.SaveFile(fileName) == gf::Outcome::Done;
         if (!done) {
             state.SkipWithError("load or save failed");
             break;
