@@ -10,8 +10,6 @@ source "$(dirname "$0")/lib/xserver.sh"
 
 editor=$1
 make_work_dir
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-export XDG_DATA_HOME="$work/data"  # backup copies stay in the test's folder
 
 # --- no display ---------------------------------------------------------------
 # Runs the editor with ARGS and no display: unset, or with EMPTY=1 set but

@@ -19,8 +19,6 @@ source "$(dirname "$0")/lib/xserver.sh"
 
 editor=$1
 make_work_dir
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-export XDG_DATA_HOME="$work/data"  # backup copies stay in the test's folder
 # Weston and the editor meet in a runtime folder of the test's own, which a
 # root shell without a login session does not have.
 export XDG_RUNTIME_DIR="$work/runtime"
