@@ -50,7 +50,9 @@ public:
 
     // Reads the bytes a save writes over, the four fields among them, in one
     // read, and then shows the fields as decimal text in their boxes. The
-    // file is opened for reading only. When `kept` is given, a load that succeeds leaves in it the bytes that
+    // file is opened for reading only. Here and in SaveFile, a save under a
+    // folder Windows protects is read and written where the game keeps its
+    // own copy, when it has one (fileInUse). When `kept` is given, a load that succeeds leaves in it the bytes that
     // a save would write over.
     Outcome LoadFile(const std::filesystem::path &fileName, KeptBytes *kept = nullptr);
 
