@@ -20,7 +20,6 @@ source "$lib/wine.sh"
 
 program=$(realpath "$1")
 version=$(cat "$2")
-sources=$(realpath "$(dirname "$0")/..")
 make_work_dir
 
 # --- the installer ------------------------------------------------------------
