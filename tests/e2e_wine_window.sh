@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# The Windows program under Wine in a real X server, when the game has
-# written to the save since the load: Ctrl+S asks first, with Yes and No.
-# Enter takes No, the default, and writes nothing; Yes writes the values
-# shown; after that save, the next one asks nothing. What the windows show
-# is read with window_text.exe, run next to the editor.
+# What the Windows program's window tells a user besides what the keyboard
+# test reads, under Wine in a real X server:
+# - what a screen reader says the four boxes are: each a name of its own,
+#   the one a user knows its value by. accessible_names.exe asks for them
+#   from a second process, as a screen reader does. Wine does not keep
+#   names set through the accessibility service, so what it shows comes from
+#   the labels alone.
+# - when the game has written to the save since the load, Ctrl+S asks
+#   first, with Yes and No. Enter takes No, the default, and writes nothing;
+#   Yes writes the values shown; after that save, the next one asks nothing.
+# What the windows show is read with window_text.exe, run next to the editor.
 #
-# usage: e2e_wine_question.sh path/to/kestrane4-editor.exe path/to/window_text.exe
+# usage: e2e_wine_window.sh path/to/kestrane4-editor.exe path/to/window_text.exe
+#                           path/to/accessible_names.exe
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/wine.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 
 program=$(realpath "$1")
 window_text=$(realpath "$2")
+accessible_names=$(realpath "$3")
 
 make_work_dir
 make_wine_prefix || fail "no Wine prefix"
@@ -31,6 +39,22 @@ window=$(wait_for_window "$editor_caption" 60) ||
     fail "the editor window did not appear: $(cat "$work/program.log")"
 within_10s loaded || fail "the save named on the command line shows '$(boxes)'"
 
+# --- each box has a name of its own ------------------------------------------
+"$wine" "$accessible_names" "S. Kestrane 4" >"$work/names" 2>"$work/names.log" ||
+    fail "accessible_names.exe failed: $(cat "$work/names.log")"
+names=$(cat "$work/names")
+# In the order of the boxes: health left and right, items, armor.
+expected="Health, left
+Health, right
+Item Left:
+Armor hits left:"
+check "the boxes are named
+$names
+and not
+$expected" test "$names" == "$expected"
+check "two boxes share a name: $names" test "$(sort -u <<<"$names" | wc -l)" -eq 4
+
+# --- a save over a change on disk asks first ---------------------------------
 # The game writes health 99 while the editor shows 17.
 poke "$save" 7113 99
 cp "$save" "$work/changed"
