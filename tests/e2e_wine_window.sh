@@ -2,8 +2,8 @@
 # What the Windows program's window tells a user besides what the keyboard
 # test reads, under Wine in a real X server:
 # - what a screen reader says the four boxes are: each a name of its own,
-#   the one a user knows its value by. accessible_names.exe asks for them
-#   from a second process, as a screen reader does. Wine does not keep
+#   the one a user knows its value by. window_text.exe --names asks for
+#   them from a second process, as a screen reader does. Wine does not keep
 #   names set through the accessibility service, so what it shows comes from
 #   the labels alone.
 # - when the game has written to the save since the load, Ctrl+S asks
@@ -12,14 +12,12 @@
 # What the windows show is read with window_text.exe, run next to the editor.
 #
 # usage: e2e_wine_window.sh path/to/kestrane4-editor.exe path/to/window_text.exe
-#                           path/to/accessible_names.exe
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/wine.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 
 program=$(realpath "$1")
 window_text=$(realpath "$2")
-accessible_names=$(realpath "$3")
 
 make_work_dir
 make_wine_prefix || fail "no Wine prefix"
@@ -40,8 +38,8 @@ window=$(wait_for_window "$editor_caption" 60) ||
 within_10s loaded || fail "the save named on the command line shows '$(boxes)'"
 
 # --- each box has a name of its own ------------------------------------------
-"$wine" "$accessible_names" "S. Kestrane 4" >"$work/names" 2>"$work/names.log" ||
-    fail "accessible_names.exe failed: $(cat "$work/names.log")"
+"$wine" "$window_text" --names "S. Kestrane 4" >"$work/names" 2>"$work/names.log" ||
+    fail "window_text.exe --names failed: $(cat "$work/names.log")"
 names=$(cat "$work/names")
 # In the order of the boxes: health left and right, items, armor.
 expected="Health, left

@@ -1,15 +1,23 @@
 // What a person reads in the windows that carry a title: for each visible
 // top-level window of that title, its window class, then each control's
-// class and text, one a line. The keyboard test runs this under Wine next
-// to the program to read the boxes and the warnings.
+// class and text, one a line. The Wine tests run this next to the program
+// to read the boxes and the warnings.
 //
-// usage: window_text.exe TITLE
+// With --names, what a screen reader says each edit box is instead: its
+// accessible name, one a line, in the order of the window's controls,
+// asked for through the system's accessibility interface from this
+// process, as a screen reader does.
+//
+// usage: window_text.exe [--names] TITLE
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -43,6 +51,33 @@ std::wstring text(HWND window)
     return std::wstring(buffer.data(), copied);
 }
 
+// The box's name, or a line that says why there is none.
+std::wstring accessibleName(HWND box)
+{
+    IAccessible *object = nullptr;
+    if (const HRESULT result = AccessibleObjectFromWindow(
+            box, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+            reinterpret_cast<void **>(&object));
+        FAILED(result)) {
+        wchar_t text[64];
+        std::swprintf(text, 64, L"(no accessible object: 0x%08lx)",
+                      static_cast<unsigned long>(result));
+        return text;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT result = object->get_accName(self, &name);
+    object->Release();
+    if (result != S_OK || !name)
+        return L"(no name)";
+    std::wstring text(name, SysStringLen(name));
+    SysFreeString(name);
+    return text;
+}
+
 void print(const std::wstring &line)
 {
     const std::string bytes = utf8(line) + "\n";
@@ -64,16 +99,38 @@ BOOL CALLBACK printIfTitled(HWND window, LPARAM title)
     return TRUE;
 }
 
+BOOL CALLBACK printEditBoxName(HWND control, LPARAM)
+{
+    if (className(control) == L"Edit")
+        print(accessibleName(control));
+    return TRUE;
+}
+
+BOOL CALLBACK printNamesIfTitled(HWND window, LPARAM title)
+{
+    if (IsWindowVisible(window) && text(window) == *reinterpret_cast<const std::wstring *>(title))
+        EnumChildWindows(window, printEditBoxName, 0);
+    return TRUE;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: window_text.exe TITLE\n", stderr);
+    const bool names = argc == 3 && std::wstring(argv[1]) == L"--names";
+    if (argc != 2 && !names) {
+        std::fputs("usage: window_text.exe [--names] TITLE\n", stderr);
         return 2;
     }
-    const std::wstring title = argv[1];
+    const std::wstring title = argv[argc - 1];
     _setmode(_fileno(stdout), _O_BINARY);  // lines end in \n, as on Linux
-    EnumWindows(printIfTitled, reinterpret_cast<LPARAM>(&title));
+    if (!names) {
+        EnumWindows(printIfTitled, reinterpret_cast<LPARAM>(&title));
+        return 0;
+    }
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    EnumWindows(printNamesIfTitled, reinterpret_cast<LPARAM>(&title));
+    CoUninitialize();
     return 0;
 }
