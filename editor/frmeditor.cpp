@@ -181,24 +181,17 @@ void frmEditor::createControls()
         }
     }
 
-    for (const kestrane::gamefile::FieldInfo &info : kestrane::gamefile::kFieldMap) {
-        auto *box = client->findChild<QLineEdit *>(text(info.control));
-        box->setAccessibleName(text(ui::fieldName(info.field)));
-        switch (info.field) {
-        case Field::HPL:
-            txtHPL = box;
-            break;
-        case Field::HPR:
-            txtHPR = box;
-            break;
-        case Field::Item:
-            txtItem = box;
-            break;
-        case Field::Armor:
-            txtArmor = box;
-            break;
-        }
-    }
+    // Each box named for screen readers as users know its value.
+    const auto box = [client](Field field) {
+        auto *found = client->findChild<QLineEdit *>(
+            text(kestrane::gamefile::fieldInfo(field).control));
+        found->setAccessibleName(text(ui::fieldName(field)));
+        return found;
+    };
+    txtHPL = box(Field::HPL);
+    txtHPR = box(Field::HPR);
+    txtItem = box(Field::Item);
+    txtArmor = box(Field::Armor);
 }
 
 // The menus as the shared table lists them. Each entry hands its command to
