@@ -1,4 +1,5 @@
 #include "frmeditor.h"
+#include "kestrane4-version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -53,7 +54,7 @@ bool asksForHelpOrVersion(int argc, char **argv)
 void describe(QCommandLineParser &parser)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Kestrane 4 Editor"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRANE_VERSION));
     parser.setApplicationDescription(QCoreApplication::applicationName());
     parser.addHelpOption();
     parser.addVersionOption();
