@@ -117,6 +117,9 @@ check "no file type is registered" test -z "$("$wine" reg query 'HKCU\Software\C
     tr -d '\r' | grep -i kestrane)"
 
 # --- the installed program starts, and makes a backup when it saves -----------
+# The prefix's processes so far ran without a display; a program started
+# among them would have none either.
+end_wine_processes
 start_xserver 800x600x24
 make_save "$work/slot 1.sav"
 start_process "$work/program.log" "$wine" "$install_dir/kestrane4-editor.exe" "Z:${save//\//\\}"
