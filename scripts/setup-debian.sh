@@ -21,8 +21,8 @@ packages=(
     g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine locales
     # screenshots
     imagemagick
-    # packaging and desktop integration checks
-    dpkg-dev file desktop-file-utils appstream
+    # packaging and desktop integration checks, the manual page's among them
+    dpkg-dev file desktop-file-utils appstream groff-base
     # releases: the zip, the Windows installer (wixl, msiinfo), signing, the
     # .deb's check, a throwaway certificate for the signing test
     zip wixl msitools osslsigncode lintian openssl
