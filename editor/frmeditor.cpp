@@ -103,15 +103,8 @@ QPalette boxPalette()
 
 QMessageBox::Icon iconOf(ui::MessageIcon icon)
 {
-    switch (icon) {
-    case ui::MessageIcon::Information:
-        return QMessageBox::Information;
-    case ui::MessageIcon::Warning:
-        break;
-    case ui::MessageIcon::Question:
-        return QMessageBox::Question;
-    }
-    return QMessageBox::Warning;
+    return icon == ui::MessageIcon::Information ? QMessageBox::Information
+                                                : QMessageBox::Warning;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace kestrane::ui {
 
-enum class MessageIcon { Information, Warning, Question };
+enum class MessageIcon { Information, Warning };
 
 // A message box: its icon, title and text, lines separated by "\n" (UTF-8).
 struct Message {

@@ -32,8 +32,6 @@ UINT messageIcon(ui::MessageIcon icon)
         return MB_ICONINFORMATION;
     case ui::MessageIcon::Warning:
         return MB_ICONWARNING;
-    case ui::MessageIcon::Question:
-        return MB_ICONQUESTION;
     }
     return 0;
 }
