@@ -1,6 +1,6 @@
 #include "backup.h"
 
-#include "folders.h"
+#include "system/folders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +25,15 @@
 #endif
 
 namespace kestrane::gamefile {
+
+using system::FileError;
+using system::OpenFile;
+using system::RawFile;
+using system::listFiles;
+using system::makeFolders;
+using system::removeFile;
+using system::syncFolder;
+using system::FileWrapper;
 
 namespace {
 
@@ -80,12 +89,12 @@ NativeString absoluteFolder(const std::filesystem::path &saveFile)
 {
 #ifdef _WIN32
     std::wstring extended;
-    if (!extendedPath(saveFile.native(), extended))
+    if (!system::extendedPath(saveFile.native(), extended))
         return std::filesystem::path(extended).parent_path().native();
     return saveFile.parent_path().native();
 #else
     std::filesystem::path absolute;
-    if (absoluteName(saveFile, absolute))
+    if (system::absoluteName(saveFile, absolute))
         absolute = saveFile;
     return absolute.lexically_normal().parent_path().native();
 #endif

@@ -2,7 +2,7 @@
 // save that fails partway can always be undone by hand.
 #pragma once
 
-#include "rawfile.h"
+#include "system/rawfile.h"
 
 #include <chrono>
 #include <cstddef>
@@ -51,7 +51,7 @@ std::filesystem::path backupName(const std::filesystem::path &saveFile,
 std::error_code makeBackup(std::span<const std::uint8_t> contents,
                            const std::filesystem::path &saveFile,
                            const std::filesystem::path &folder,
-                           std::chrono::system_clock::time_point time, const FileWrapper &wrap,
+                           std::chrono::system_clock::time_point time, const system::FileWrapper &wrap,
                            std::filesystem::path &copy);
 
 // Deletes all but the kBackupsKept newest copies of saveFile in `folder`,

@@ -1,9 +1,9 @@
 #include "process.h"
 
 #include "backup.h"
-#include "rawfile.h"
+#include "system/rawfile.h"
 #include "valuetext.h"
-#include "virtualstore.h"
+#include "system/virtualstore.h"
 
 #include <array>
 #include <chrono>
@@ -15,6 +15,12 @@
 #include <vector>
 
 namespace kestrane::gamefile {
+
+using system::OpenFile;
+using system::RawFile;
+using system::systemReason;
+using system::fileInUse;
+using system::refusedInProtectedFolder;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editorform.h"
-#include "rawfile.h"
+#include "system/rawfile.h"
 
 #include <array>
 #include <cstdint>
@@ -38,7 +38,7 @@ struct KeptBytes {
 // make its calls fail.
 struct Storage {
     std::filesystem::path backupFolder{};  // empty: defaultBackupFolder()
-    FileWrapper wrapFile{};                // empty: none
+    system::FileWrapper wrapFile{};                // empty: none
 };
 
 class Process {

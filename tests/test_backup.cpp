@@ -329,7 +329,7 @@ TEST_F(BackupTest, CopiesTaggedWithTheFolderAsTypedStillCount)
 {
     const auto save = makeSave(patternBytes(kSaveSize), "Slot 1.sav");
     std::wstring extended;
-    ASSERT_FALSE(kestrane::gamefile::extendedPath(save.native(), extended));
+    ASSERT_FALSE(kestrane::system::extendedPath(save.native(), extended));
     std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a-64 of the UTF-16LE bytes
     const std::wstring folder = std::filesystem::path(extended).parent_path().native();
     for (const wchar_t unit : folder) {

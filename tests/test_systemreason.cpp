@@ -1,7 +1,7 @@
 // The system's reasons as the user reads them: in UTF-8, whatever the
 // character set of the user's locale, and the editor's own reasons in
 // English.
-#include "gamefile/rawfile.h"
+#include "system/rawfile.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 namespace {
 
-using kestrane::gamefile::FileError;
-using kestrane::gamefile::systemReason;
+using kestrane::system::FileError;
+using kestrane::system::systemReason;
 
 TEST(SystemReason, EditorsOwnReasonsAreEnglish)
 {

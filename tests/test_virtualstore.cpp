@@ -2,7 +2,7 @@
 // belongs to a name, and, on Windows, that the editor loads, saves and
 // backs up that copy and leaves the original alone.
 #include "gamefile/process.h"
-#include "gamefile/virtualstore.h"
+#include "system/virtualstore.h"
 #include "messages.h"
 #include "testfiles.h"
 
@@ -13,9 +13,9 @@
 
 namespace {
 
-using kestrane::gamefile::inVirtualizedFolder;
-using kestrane::gamefile::VirtualizedFolders;
-using kestrane::gamefile::virtualStoreName;
+using kestrane::system::inVirtualizedFolder;
+using kestrane::system::VirtualizedFolders;
+using kestrane::system::virtualStoreName;
 
 const VirtualizedFolders kFolders{.programFiles = L"C:\\Program Files",
                                   .programFilesX86 = L"C:\\Program Files (x86)",
@@ -129,10 +129,10 @@ TEST(VirtualStoreName, NoneWhenAFolderIsNotSet)
 }
 
 #ifdef _WIN32
-using kestrane::gamefile::fileInUse;
+using kestrane::system::fileInUse;
 using kestrane::gamefile::Outcome;
 using kestrane::gamefile::Process;
-using kestrane::gamefile::refusedInProtectedFolder;
+using kestrane::system::refusedInProtectedFolder;
 using kestrane::gamefile::Storage;
 using namespace kestrane::testing;
 

@@ -2,7 +2,7 @@
 // each name reaches the very file it names, and a file another program
 // holds, or that may only be read, is refused with Windows' own reason.
 #include "gamefile/process.h"
-#include "gamefile/rawfile.h"
+#include "system/rawfile.h"
 #include "messages.h"
 #include "testfiles.h"
 
@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Names, NamedFileTest, ::testing::ValuesIn(kNames),
     [](const ::testing::TestParamInfo<Name> &info) { return std::string(info.param.name); });
 
 #ifdef _WIN32
-using kestrane::gamefile::extendedPath;
-using kestrane::gamefile::FileError;
+using kestrane::system::extendedPath;
+using kestrane::system::FileError;
 
 // How names become the "\\?\" names that CreateFileW gets, by hand: "." and
 // ".." go, every other character stays.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gamefile/editorform.h"
-#include "gamefile/rawfile.h"
+#include "system/rawfile.h"
 
 #include <gtest/gtest.h>
 
@@ -195,9 +195,9 @@ struct FaultPlan {
     int reads = 0;
 };
 
-class FaultyFile final : public gamefile::OpenFile {
+class FaultyFile final : public system::OpenFile {
 public:
-    FaultyFile(std::unique_ptr<gamefile::OpenFile> file, FaultPlan &plan)
+    FaultyFile(std::unique_ptr<system::OpenFile> file, FaultPlan &plan)
         : m_file(std::move(file)), m_plan(plan)
     {
     }
@@ -229,17 +229,17 @@ public:
     }
 
 private:
-    std::unique_ptr<gamefile::OpenFile> m_file;
+    std::unique_ptr<system::OpenFile> m_file;
     FaultPlan &m_plan;
 };
 
 // Puts the plan in front of the files whose names start with `prefix` (the
 // save itself, or the backup folder), and leaves every other file alone.
-inline gamefile::FileWrapper faultsFor(const std::filesystem::path &prefix, FaultPlan &plan)
+inline system::FileWrapper faultsFor(const std::filesystem::path &prefix, FaultPlan &plan)
 {
     return [prefix, &plan](const std::filesystem::path &fileName,
-                           std::unique_ptr<gamefile::OpenFile> file)
-               -> std::unique_ptr<gamefile::OpenFile> {
+                           std::unique_ptr<system::OpenFile> file)
+               -> std::unique_ptr<system::OpenFile> {
         if (!fileName.native().starts_with(prefix.native()))
             return file;
         return std::make_unique<FaultyFile>(std::move(file), plan);

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 // Makes `folder` and whichever of its parents are missing; a folder that is
 // there already is fine. Each folder made is flushed into the one that
@@ -35,4 +35,4 @@ std::error_code removeFile(const std::filesystem::path &file);
 std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute);
 #endif
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::error_code syncFolder(const std::filesystem::path &folder)
     return error;
 }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

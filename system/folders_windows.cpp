@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::error_code removeFile(const std::filesystem::path &file)
     return {};
 }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

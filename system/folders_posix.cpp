@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::error_code absoluteName(const std::filesystem::path &name, std::filesystem:
     return {};
 }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

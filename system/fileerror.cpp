@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::string systemReason(std::error_code error)
 #endif
 }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 // Why a file was refused, where the system's own error code says nothing.
 enum class FileError {
@@ -117,7 +117,7 @@ std::error_code syncFolder(const std::filesystem::path &folder);
 std::error_code extendedPath(const std::wstring &name, std::wstring &extended);
 #endif
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system
 
 template <>
-struct std::is_error_code_enum<kestrane::gamefile::FileError> : std::true_type {};
+struct std::is_error_code_enum<kestrane::system::FileError> : std::true_type {};

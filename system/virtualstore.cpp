@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::filesystem::path fileInUse(const std::filesystem::path &named) { return nam
 bool refusedInProtectedFolder(const std::filesystem::path &, std::error_code) { return false; }
 #endif
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

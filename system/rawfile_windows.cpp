@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 namespace {
 
@@ -313,4 +313,4 @@ std::error_code RawFile::sync()
 // Windows keeps a new file's name once the file itself is flushed.
 std::error_code syncFolder(const std::filesystem::path &) { return {}; }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

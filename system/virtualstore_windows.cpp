@@ -6,7 +6,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool refusedInProtectedFolder(const std::filesystem::path &file, std::error_code
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace kestrane::gamefile {
+namespace kestrane::system {
 
 // The folders that Windows virtualizes for older programs, and the user's
 // local application data folder, as the environment names them. Any may be
@@ -50,4 +50,4 @@ std::filesystem::path fileInUse(const std::filesystem::path &named);
 // attribute). Always false elsewhere.
 bool refusedInProtectedFolder(const std::filesystem::path &file, std::error_code error);
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::system
