@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 namespace kestrane::gamefile {
 
@@ -39,81 +41,190 @@ constexpr char32_t kBlanks[] = {
     0xFEFF,  // zero-width no-break space
 };
 
-// The length in bytes of the blank that starts at text[pos], or 0 if none
-// does. The text is UTF-8; a byte that starts no valid sequence is no blank.
-std::size_t blankLength(std::string_view text, std::size_t pos)
+// The first digit, zero, of every run of ten decimal digits in Unicode 15.0
+// (general category Nd), each run holding the digits 0 to 9 in order. Sorted.
+constexpr char32_t kDigitZeros[] = {
+    0x0030,   // ASCII
+    0x0660,   // Arabic-Indic
+    0x06F0,   // Extended Arabic-Indic
+    0x07C0,   // NKo
+    0x0966,   // Devanagari
+    0x09E6,   // Bengali
+    0x0A66,   // Gurmukhi
+    0x0AE6,   // Gujarati
+    0x0B66,   // Oriya
+    0x0BE6,   // Tamil
+    0x0C66,   // Telugu
+    0x0CE6,   // Kannada
+    0x0D66,   // Malayalam
+    0x0DE6,   // Sinhala Lith
+    0x0E50,   // Thai
+    0x0ED0,   // Lao
+    0x0F20,   // Tibetan
+    0x1040,   // Myanmar
+    0x1090,   // Myanmar Shan
+    0x17E0,   // Khmer
+    0x1810,   // Mongolian
+    0x1946,   // Limbu
+    0x19D0,   // New Tai Lue
+    0x1A80, 0x1A90,  // Tai Tham Hora and Tham
+    0x1B50,   // Balinese
+    0x1BB0,   // Sundanese
+    0x1C40,   // Lepcha
+    0x1C50,   // Ol Chiki
+    0xA620,   // Vai
+    0xA8D0,   // Saurashtra
+    0xA900,   // Kayah Li
+    0xA9D0,   // Javanese
+    0xA9F0,   // Myanmar Tai Laing
+    0xAA50,   // Cham
+    0xABF0,   // Meetei Mayek
+    0xFF10,   // full width
+    0x104A0,  // Osmanya
+    0x10D30,  // Hanifi Rohingya
+    0x11066,  // Brahmi
+    0x110F0,  // Sora Sompeng
+    0x11136,  // Chakma
+    0x111D0,  // Sharada
+    0x112F0,  // Khudawadi
+    0x11450,  // Newa
+    0x114D0,  // Tirhuta
+    0x11650,  // Modi
+    0x116C0,  // Takri
+    0x11730,  // Ahom
+    0x118E0,  // Warang Citi
+    0x11950,  // Dives Akuru
+    0x11C50,  // Bhaiksuki
+    0x11D50,  // Masaram Gondi
+    0x11DA0,  // Gunjala Gondi
+    0x11F50,  // Kawi
+    0x16A60,  // Mro
+    0x16AC0,  // Tangsa
+    0x16B50,  // Pahawh Hmong
+    0x1D7CE, 0x1D7D8, 0x1D7E2, 0x1D7EC, 0x1D7F6,  // mathematical digits
+    0x1E140,  // Nyiakeng Puachue Hmong
+    0x1E2F0,  // Wancho
+    0x1E4F0,  // Nag Mundari
+    0x1E950,  // Adlam
+    0x1FBF0,  // segmented
+};
+
+// One character of a UTF-8 text: its code point and its length in bytes. A
+// byte that starts no valid sequence is a character of its own that stands
+// for nothing (kNoCharacter), so it ends a number like any other letter.
+struct Character {
+    char32_t codePoint;
+    std::size_t length;
+};
+
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+Character characterAt(std::string_view text, std::size_t pos)
 {
     const auto byte = [&](std::size_t i) {
         return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0U;
     };
+    const auto continues = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
     const unsigned lead = byte(0);
-    char32_t c = 0;
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        c = lead;
-        length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF && (byte(1) & 0xC0) == 0x80) {
-        c = ((lead & 0x1F) << 6) | (byte(1) & 0x3F);
-        length = 2;
-    } else if ((lead & 0xF0) == 0xE0 && (byte(1) & 0xC0) == 0x80 && (byte(2) & 0xC0) == 0x80) {
-        c = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-        length = c >= 0x800 ? 3 : 0;  // no overlong forms
+    if (lead < 0x80)
+        return {lead, 1};
+    if (lead >= 0xC2 && lead <= 0xDF && continues(1))
+        return {((lead & 0x1F) << 6) | (byte(1) & 0x3F), 2};
+    if ((lead & 0xF0) == 0xE0 && continues(1) && continues(2)) {
+        const char32_t c = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        if (c >= 0x800)  // no overlong forms
+            return {c, 3};
     }
-    if (length == 0)
-        return 0;
-    return std::binary_search(std::begin(kBlanks), std::end(kBlanks), c) ? length : 0;
+    if (lead >= 0xF0 && lead <= 0xF4 && continues(1) && continues(2) && continues(3)) {
+        const char32_t c = ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12)
+            | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+        if (c >= 0x10000 && c <= 0x10FFFF)
+            return {c, 4};
+    }
+    return {kNoCharacter, 1};
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char32_t c) { return std::binary_search(std::begin(kBlanks), std::end(kBlanks), c); }
+
+// The character as the number's rules see it: a decimal digit of any script
+// is the ASCII digit of its value, a full-width form (U+FF01 to U+FF5E, as
+// an East Asian input method types them) is the ASCII character it is drawn
+// after, and the minus sign U+2212 is "-". Every other character is itself.
+char32_t asRead(char32_t c)
+{
+    if (c < 0x80)
+        return c;
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return c - 0xFF01 + 0x21;
+    if (c == 0x2212)
+        return U'-';
+    const auto *after = std::upper_bound(std::begin(kDigitZeros), std::end(kDigitZeros), c);
+    if (after != std::begin(kDigitZeros) && c - after[-1] < 10)
+        return U'0' + (c - after[-1]);
+    return c;
+}
+
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // The value of c as a digit in base 8 or 16, or -1 if it is none.
-int digitIn(char c, unsigned base)
+int digitIn(char32_t c, unsigned base)
 {
     int value = -1;
     if (isDigit(c))
-        value = c - '0';
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
+        value = static_cast<int>(c - U'0');
+    else if (c >= U'A' && c <= U'F')
+        value = static_cast<int>(c - U'A') + 10;
+    else if (c >= U'a' && c <= U'f')
+        value = static_cast<int>(c - U'a') + 10;
     return value < static_cast<int>(base) ? value : -1;
 }
 
-// Walks a text character by character, stepping over the blanks that may
-// stand anywhere inside a number.
+// Walks a text character by character, as read (asRead), stepping over the
+// blanks that may stand anywhere inside a number. The end of the text reads
+// as U+0000.
 class Reader {
 public:
     explicit Reader(std::string_view text) : m_text(text) {}
 
-    char peek()
+    char32_t peek()
     {
-        while (const std::size_t blank = blankLength(m_text, m_pos))
-            m_pos += blank;
-        return m_pos < m_text.size() ? m_text[m_pos] : '\0';
+        skipBlanks();
+        return peekHere();
     }
 
-    bool accept(char c)
+    bool accept(char32_t c)
     {
         if (peek() != c)
             return false;
-        ++m_pos;
+        take();
         return true;
     }
 
-    bool acceptOneOf(std::string_view set)
+    bool acceptOneOf(std::u32string_view set)
     {
-        const char c = peek();
-        if (c == '\0' || set.find(c) == std::string_view::npos)
+        skipBlanks();
+        return acceptHereOneOf(set);
+    }
+
+    // As acceptOneOf, but the very next character, without stepping over
+    // any blank first.
+    bool acceptHereOneOf(std::u32string_view set)
+    {
+        const char32_t c = peekHere();
+        if (c == U'\0' || set.find(c) == std::u32string_view::npos)
             return false;
-        ++m_pos;
+        take();
         return true;
     }
 
+    // The decimal digits from here on, as ASCII digits.
     std::string digits()
     {
         std::string result;
-        while (isDigit(peek()))
-            result += m_text[m_pos++];
+        for (char32_t c = peek(); isDigit(c); c = peek()) {
+            result += static_cast<char>(c);
+            take();
+        }
         return result;
     }
 
@@ -122,11 +233,28 @@ public:
     {
         const int value = digitIn(peek(), base);
         if (value >= 0)
-            ++m_pos;
+            take();
         return value;
     }
 
 private:
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size()) {
+            const Character c = characterAt(m_text, m_pos);
+            if (!isBlank(c.codePoint))
+                break;
+            m_pos += c.length;
+        }
+    }
+
+    char32_t peekHere() const
+    {
+        return m_pos < m_text.size() ? asRead(characterAt(m_text, m_pos).codePoint) : U'\0';
+    }
+
+    void take() { m_pos += characterAt(m_text, m_pos).length; }
+
     std::string_view m_text;
     std::size_t m_pos = 0;
 };
@@ -156,7 +284,10 @@ Decimal wholeNumber(unsigned value)
 }
 
 // What follows an "&": "H" and hexadecimal digits, or "O" and octal ones,
-// in either case. Any other letter, or none, is no number at all: zero.
+// in either case. The letter must come right after the "&", as the
+// platform reads the character there without stepping over blanks: any
+// other letter, a blank, or nothing, is no number at all: zero. Blanks after
+// the letter are stepped over as anywhere else.
 //
 // Reading stops at the first character that is not a digit of the base.
 // The value is whole and never negative as read, but the platform holds it
@@ -167,9 +298,9 @@ Decimal wholeNumber(unsigned value)
 Decimal readRadix(Reader &reader)
 {
     unsigned base = 0;
-    if (reader.acceptOneOf("Hh"))
+    if (reader.acceptHereOneOf(U"Hh"))
         base = 16;
-    else if (reader.acceptOneOf("Oo"))
+    else if (reader.acceptHereOneOf(U"Oo"))
         base = 8;
     else
         return {};
@@ -183,27 +314,27 @@ Decimal readRadix(Reader &reader)
 Decimal readNumber(std::string_view text)
 {
     Reader reader(text);
-    if (reader.accept('&'))
+    if (reader.accept(U'&'))
         return readRadix(reader);
 
     Decimal number;
-    if (reader.accept('-'))
+    if (reader.accept(U'-'))
         number.negative = true;
     else
-        reader.accept('+');
+        reader.accept(U'+');
 
     const std::string whole = reader.digits();
     std::string fraction;
-    if (reader.accept('.'))
+    if (reader.accept(U'.'))
         fraction = reader.digits();
     if (whole.empty() && fraction.empty())
         return {};  // nothing that reads as a number: zero
 
     long long exponent = 0;
-    if (reader.acceptOneOf("EeDd")) {
-        const bool negativeExponent = reader.accept('-');
+    if (reader.acceptOneOf(U"EeDd")) {
+        const bool negativeExponent = reader.accept(U'-');
         if (!negativeExponent)
-            reader.accept('+');
+            reader.accept(U'+');
         // Beyond the text's own length, an exponent makes any number with
         // a digit other than zero too large for a byte, or too small to
         // round to anything but zero, however many zeros stand before that

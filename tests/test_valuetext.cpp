@@ -56,7 +56,7 @@ TEST_P(TextToByte, ReadsAndRounds)
 INSTANTIATE_TEST_SUITE_P(Reading, TextToByte, ::testing::Values(
     // nothing that reads as a number is zero
     TextCase{"", 0}, TextCase{"abc", 0}, TextCase{"-", 0}, TextCase{".", 0},
-    TextCase{"--5", 0}, TextCase{"\xef\xbc\x91", 0} /* a full-width 1 */,
+    TextCase{"--5", 0},
     // blanks, tabs and line feeds count for nothing, wherever they stand
     TextCase{" 7", 7}, TextCase{"7 ", 7}, TextCase{"1 2", 12}, TextCase{"\t9\n", 9},
     TextCase{"2 5 5", 255}, TextCase{"1 . 5", 2},
@@ -77,14 +77,17 @@ INSTANTIATE_TEST_SUITE_P(Radix, TextToByte, ::testing::Values(
     TextCase{"&HFF", 255}, TextCase{"&hff", 255}, TextCase{"&O377", 255}, TextCase{"&o377", 255},
     TextCase{"&H7F", 127}, TextCase{"&H0F0", 240}, TextCase{"&O070", 56}, TextCase{"&O177", 127},
     TextCase{"&H0000000000000000000000FF", 255},  // leading zeros count for nothing
-    TextCase{"&H F", 15}, TextCase{"&O 7", 7}, TextCase{" &H 1 0", 16},
-    TextCase{"& HFF", 255},  // blanks stand anywhere, here too
+    TextCase{"&H F", 15}, TextCase{"&O 7", 7}, TextCase{" &H 1 0", 16},  // blanks after the letter
     TextCase{"&HFFx", 255}, TextCase{"&HFG", 15}, TextCase{"&HFF.9", 255},
     TextCase{"&O78", 7}, TextCase{"&O8", 0}, TextCase{"&H1E", 30},  // E is a digit here
     // nothing that reads as a number: no radix letter, no digit, a sign first
     TextCase{"&", 0}, TextCase{"&H", 0}, TextCase{"&O", 0}, TextCase{"&HZ", 0},
     TextCase{"&B101", 0}, TextCase{"&12", 0}, TextCase{"-&H5", 0}, TextCase{"+&HFF", 0},
     TextCase{"&&HFF", 0},
+    // the letter comes right after the "&": no blank is stepped over there
+    TextCase{"& HFF", 0}, TextCase{"&\tH1", 0}, TextCase{"& O7", 0}, TextCase{"&\nH1", 0},
+    TextCase{"&\xC2\xA0HFF", 0} /* no-break space */, TextCase{"&\xE2\x80\x8BHFF", 0} /* zero-width */,
+    TextCase{"&\xE3\x80\x80HFF", 0} /* ideographic space */,
     // more than a byte: 256 and up, or negative once the top bit of a
     // 16-, 32- or 64-bit value is set
     TextCase{"&H100", std::nullopt}, TextCase{"&O400", std::nullopt},
@@ -120,6 +123,60 @@ INSTANTIATE_TEST_SUITE_P(Blanks, TextToByte, ::testing::Values(
     TextCase{"\xE2\x80\x93" "7", 0},       // en dash
     TextCase{"\xC2", 0}, TextCase{"\xC2" "7", 0}, // a broken sequence
     TextCase{"\xE0\x80\xA0" "7", 0}));    // an overlong space
+
+// A character is read as what it shows. An East Asian input method in
+// full-width mode types the full-width forms of digits, signs, the period,
+// the letters and "&"; they read as their ASCII characters, so "１２０" is
+// 120 and never 0. The ideographic space it types is a blank.
+INSTANTIATE_TEST_SUITE_P(FullWidth, TextToByte, ::testing::Values(
+    TextCase{"\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x90", 120},        // １２０
+    TextCase{"\xEF\xBC\x90", 0}, TextCase{"\xEF\xBC\x99", 9},           // ０ and ９, the ends of the run
+    TextCase{"\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x95", 255},
+    TextCase{"\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x96", std::nullopt}, // ２５６
+    TextCase{"1\xEF\xBC\x92", 12}, TextCase{"\xEF\xBC\x91" "2", 12},     // mixed with ASCII
+    TextCase{"\xEF\xBC\x8B" "5", 5},                                     // ＋5
+    TextCase{"\xEF\xBC\x8D" "5", std::nullopt},                          // －5
+    TextCase{"\xEF\xBC\x8D" "0.4", 0},
+    TextCase{"5\xEF\xBC\x8E" "5", 6}, TextCase{"4\xEF\xBC\x8E" "5", 4}, // 5．5, 4．5
+    TextCase{"\xE3\x80\x80\xEF\xBC\x91\xE3\x80\x80\xEF\xBC\x92\xE3\x80\x80", 12},  // ideographic spaces
+    TextCase{"\xEF\xBC\x91\xEF\xBD\x85\xEF\xBC\x92", 100},          // １ｅ２
+    TextCase{"\xEF\xBC\x91\xEF\xBC\xA4\xEF\xBC\x8D\xEF\xBC\x91", 0},  // １Ｄ－１: 0.1
+    TextCase{"\xEF\xBC\x86\xEF\xBC\xA8\xEF\xBC\xA6\xEF\xBC\xA6", 255},  // ＆ＨＦＦ
+    TextCase{"&\xEF\xBD\x88\xEF\xBD\x86" "f", 255},                   // &ｈｆf
+    TextCase{"\xEF\xBC\x86\xEF\xBC\xAF\xEF\xBC\x93\xEF\xBC\x97\xEF\xBC\x97", 255},  // ＆Ｏ３７７
+    TextCase{"\xEF\xBC\x86\xE3\x80\x80\xEF\xBC\xA8\xEF\xBC\xA6", 0},   // ＆　ＨＦ
+    TextCase{"\xEF\xBC\x91\xEF\xBC\x92\xEF\xBD\x81", 12},          // １２ａ: stops at the letter
+    TextCase{"\xEF\xBC\x92\xEF\xBC\x8C" "5", 2},                      // ２，5: the comma ends it
+    TextCase{"\xE2\x88\x92" "5", std::nullopt},                          // the minus sign U+2212
+    TextCase{"\xE2\x88\x92" "0.4", 0}, TextCase{"25e\xE2\x88\x92" "1", 2},
+    TextCase{"\xEF\xBF\xA3" "5", 0}));                                   // a full-width macron is no sign
+
+// A text in another script's decimal digits is the number it shows, all
+// through the number and mixed with ASCII digits; never 0 for want of
+// ASCII digits.
+INSTANTIATE_TEST_SUITE_P(OtherScripts, TextToByte, ::testing::Values(
+    TextCase{"\xD9\xA1\xD9\xA2", 12},                                   // Arabic-Indic ١٢
+    TextCase{"\xD9\xA0", 0}, TextCase{"\xD9\xA9", 9},                    // ٠ and ٩
+    TextCase{"\xD9\xA2\xD9\xA5\xD9\xA6", std::nullopt},               // ٢٥٦
+    TextCase{"-\xD9\xA1", std::nullopt},
+    TextCase{"\xD9\xA1.\xD9\xA5", 2}, TextCase{"\xD9\xA2.\xD9\xA5", 2},   // ١.٥, ٢.٥
+    TextCase{"\xD9\xA1\xD9\xAB\xD9\xA5", 1},  // the Arabic decimal separator is no period
+    TextCase{"\xDB\xB2\xDB\xB4", 24},                                   // Extended Arabic-Indic ۲۴
+    TextCase{"\xE0\xA5\xA7\xE0\xA5\xA6\xE0\xA5\xA6", 100},         // Devanagari १००
+    TextCase{"\xE0\xB9\x95\xE0\xB9\x90", 50},                         // Thai ๕๐
+    TextCase{"\xE1\xA0\x97", 7},                                         // Mongolian ᠗
+    TextCase{"\xE1\x81\x89\xE1\x81\x89", 99},                         // Myanmar ၉၉
+    TextCase{"\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x8E", 10},               // mathematical bold 𝟏𝟎
+    TextCase{"\xF0\x9E\xA5\x95", 5},                                    // Adlam 𞥕
+    TextCase{"1\xD9\xA2" "3", 123}, TextCase{"\xD9\xA1 \xD9\xA2", 12},
+    TextCase{"1e\xD9\xA2", 100},
+    TextCase{"&H\xD9\xA1\xD9\xA0", 16}, TextCase{"&O\xD9\xA1\xD9\xA8", 1},
+    // next to a run of digits, or looking like one, is no digit
+    TextCase{"\xD9\xAA" "5", 0},                                          // Arabic percent sign
+    TextCase{"\xE0\xA5\xA5" "5", 0},                                     // Devanagari double danda
+    TextCase{"\xC2\xB2", 0}, TextCase{"\xE2\x91\xA0", 0},              // superscript two, circled one
+    TextCase{"\xF0\x9D\x9F\x8D" "5", 0},                                // just before the mathematical digits
+    TextCase{"\xF0\x9D\x9F\x8F\xF0", 1}, TextCase{"\xF4\x90\x80\x80" "5", 0}));  // broken or beyond U+10FFFF
 
 INSTANTIATE_TEST_SUITE_P(Rounding, TextToByte, ::testing::Values(
     // an exact half goes to the even neighbour
