@@ -1,7 +1,10 @@
 // Feeds any text to textToByte and checks its answer against a second,
 // deliberately plain reading of the same rules below.
 //
-// The model takes a different road on purpose: it first throws the blanks
+// The model takes a different road on purpose: it first turns the text into
+// one ASCII character per character as read, with ICU's own decoding of
+// UTF-8 and its own knowledge of which characters are decimal digits of
+// which value (the editor keeps a table of its own), and throws the blanks
 // away, cuts the text into sign, whole digits, fraction digits and exponent,
 // then slides the decimal point over the digit string to get the exact
 // number as a whole part and a fraction part, both still decimal digit
@@ -13,7 +16,19 @@
 // types such a number: the value in 64 bits, taken as a signed 16-, 32- or
 // 64-bit integer by how many digits (hexadecimal) or how large a value
 // (octal) it has, an overflow beyond 64 bits; then checked for 0 to 255.
+//
+// A text that starts with "&" and then anything but H or O, a blank
+// included, is 0.
+//
+// Before fuzzing, every code point of the first two planes, where all
+// decimal digits and blanks lie, is tried once in "1_5", "&_17" and
+// "&_H17", so the editor's digit table and blanks are checked against the
+// model's for each.
 #include "gamefile/valuetext.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unicode/uvernum.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -41,20 +57,83 @@ constexpr std::string_view kBlanks[] = {
     "\xE2\x81\x9F", "\xE2\x81\xA0", "\xE3\x80\x80", "\xEF\xBB\xBF",
 };
 
-std::string withoutBlanks(std::string_view text)
+bool isBlankCodePoint(UChar32 c)
+{
+    char utf8[U8_MAX_LENGTH];
+    std::size_t length = 0;
+    U8_APPEND_UNSAFE(utf8, length, c);
+    const std::string_view encoded(utf8, length);
+    for (const std::string_view b : kBlanks) {
+        if (encoded == b)
+            return true;
+    }
+    return false;
+}
+
+// The editor knows the decimal digits of Unicode 15.0; a later ICU's digits
+// are left out by their age, so the model asks the same question.
+static_assert(U_ICU_VERSION_MAJOR_NUM >= 72, "the model needs ICU with Unicode 15.0");
+
+bool isDigitOfUnicode15(UChar32 c)
+{
+    if (u_charType(c) != U_DECIMAL_DIGIT_NUMBER)
+        return false;
+    UVersionInfo age;
+    u_charAge(c, age);
+    return age[0] < 15 || (age[0] == 15 && age[1] == 0);
+}
+
+// Stands for every character that cannot be part of a number.
+constexpr char kOther = '\x80';
+
+// A character as the rules read it: ASCII as it is, a decimal digit of any
+// script as the ASCII digit of its value, a full-width form as the ASCII
+// character it is drawn after, the minus sign as "-".
+char readAs(UChar32 c)
+{
+    if (c < 0x80)
+        return static_cast<char>(c);
+    if (isDigitOfUnicode15(c))
+        return static_cast<char>('0' + u_charDigitValue(c));
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        return static_cast<char>(c - 0xFEE0);
+    if (c == 0x2212)
+        return '-';
+    return kOther;
+}
+
+// The text, a character as read at a time, and whether each is a blank.
+struct ReadCharacter {
+    char c;
+    bool blank;
+};
+
+std::vector<ReadCharacter> readCharacters(std::string_view text)
+{
+    std::vector<ReadCharacter> result;
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t i = 0;
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            result.push_back({kOther, false});  // not UTF-8
+        else if (isBlankCodePoint(c))
+            result.push_back({' ', true});
+        else
+            result.push_back({readAs(c), false});
+    }
+    return result;
+}
+
+// The characters as read, without the blanks.
+std::string withoutBlanks(const std::vector<ReadCharacter> &characters)
 {
     std::string kept;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t blank = 0;
-        for (const std::string_view b : kBlanks) {
-            if (text.substr(i).starts_with(b))
-                blank = b.size();
-        }
-        if (blank == 0)
-            kept += text[i++];
-        else
-            i += blank;
+    for (const ReadCharacter &c : characters) {
+        if (!c.blank)
+            kept += c.c;
     }
     return kept;
 }
@@ -86,9 +165,8 @@ struct ExactNumber {
     std::string fraction;  // no trailing zeros
 };
 
-ExactNumber readExactly(std::string_view text)
+ExactNumber readExactly(const std::string &s)
 {
-    const std::string s = withoutBlanks(text);
     std::size_t i = 0;
     const auto next = [&]() { return i < s.size() ? s[i] : '\0'; };
     const auto takeDigits = [&]() {
@@ -217,14 +295,22 @@ std::optional<long long> radixValue(std::string_view s)
 // The model's answer.
 std::optional<std::uint8_t> modelTextToByte(std::string_view text)
 {
-    const std::string bare = withoutBlanks(text);
-    if (bare.starts_with('&')) {
+    const std::vector<ReadCharacter> characters = readCharacters(text);
+    std::size_t first = 0;
+    while (first < characters.size() && characters[first].blank)
+        ++first;
+    if (first < characters.size() && characters[first].c == '&') {
+        // The letter stands right after the "&", no blank between.
+        const std::size_t letter = first + 1;
+        if (letter == characters.size() || characters[letter].blank)
+            return 0;
+        const std::string bare = withoutBlanks(characters);
         const std::optional<long long> value = radixValue(std::string_view(bare).substr(1));
         if (!value || *value < 0 || *value > 255)
             return std::nullopt;
         return static_cast<std::uint8_t>(*value);
     }
-    const ExactNumber number = readExactly(text);
+    const ExactNumber number = readExactly(withoutBlanks(characters));
     if (number.atLeast1000)
         return std::nullopt;
     const int whole = wholeValue(number.whole);
@@ -264,7 +350,36 @@ std::string show(const std::optional<std::uint8_t> &value)
     std::abort();
 }
 
+// Every code point of the first two planes (the others hold no digit or
+// blank) between "1" and "5", in place of the radix letter and between "&"
+// and it: a digit, blank, sign, period, exponent or radix letter of the
+// editor's that the model does not know, or the other way round, shows here
+// at once.
+void checkEveryCodePoint()
+{
+    for (UChar32 c = 0; c <= 0x1FFFF; ++c) {
+        if (U_IS_SURROGATE(c))
+            continue;
+        char utf8[U8_MAX_LENGTH];
+        std::size_t length = 0;
+        U8_APPEND_UNSAFE(utf8, length, c);
+        const std::string character(utf8, length);
+        for (const std::string &text : {"1" + character + "5", "&" + character + "17", "&" + character + "H17"}) {
+            const std::optional<std::uint8_t> actual = textToByte(text);
+            const std::optional<std::uint8_t> expected = modelTextToByte(text);
+            if (actual != expected)
+                mismatch(text, "editor " + show(actual) + ", model " + show(expected));
+        }
+    }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    checkEveryCodePoint();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

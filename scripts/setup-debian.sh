@@ -26,8 +26,8 @@ packages=(
     # releases: the zip, the Windows installer (wixl, msiinfo), signing, the
     # .deb's check, a throwaway certificate for the signing test
     zip wixl msitools osslsigncode lintian openssl
-    # sanitizers, fuzzing and benchmarks
-    clang libclang-rt-14-dev libfuzzer-14-dev libbenchmark-dev
+    # sanitizers, fuzzing (ICU for the text reading's model) and benchmarks
+    clang libclang-rt-14-dev libfuzzer-14-dev libicu-dev libbenchmark-dev
 )
 
 missing=()
