@@ -81,7 +81,9 @@ std::vector<fs::path> steamLibraries(const fs::path &steamRoot)
 {
     std::vector<fs::path> libraries{steamRoot};
     for (const std::string &path : valuesOf(steamRoot / "steamapps" / "libraryfolders.vdf", "path")) {
-        if (!path.empty())
+        // The system's calls would end a name at a NUL, and look in another
+        // folder than the one named.
+        if (!path.empty() && path.find('\0') == std::string::npos)
             libraries.emplace_back(path);
     }
     return libraries;
@@ -94,18 +96,19 @@ struct ProtonPrefix {
     bool named;
 };
 
-void addProtonPrefixes(const fs::path &library, std::vector<ProtonPrefix> &prefixes)
+void addProtonPrefixes(const fs::path &library, const NextEntry &nextEntry,
+                       std::vector<ProtonPrefix> &prefixes)
 {
     const fs::path steamapps = library / "steamapps";
+    // Stepped with an error code: a read error ends the listing here, with
+    // the prefixes found so far, and never leaves as an exception.
     std::error_code error;
-    fs::directory_iterator entries(steamapps / "compatdata", error);
-    if (error)
-        return;
-    for (const fs::directory_entry &entry : entries) {
-        const fs::path user = entry.path() / "pfx" / "drive_c" / "users" / "steamuser";
+    for (fs::directory_iterator entry(steamapps / "compatdata", error);
+         !error && entry != fs::directory_iterator(); nextEntry(entry, error)) {
+        const fs::path user = entry->path() / "pfx" / "drive_c" / "users" / "steamuser";
         if (!isFolder(user))
             continue;
-        const std::string appId = entry.path().filename().string();
+        const std::string appId = entry->path().filename().string();
         const std::vector<std::string> names =
             valuesOf(steamapps / ("appmanifest_" + appId + ".acf"), "name");
         if (!names.empty() && !names.front().empty())
@@ -144,8 +147,12 @@ PrefixSearch prefixSearchFromEnvironment()
     return search;
 }
 
-std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search)
+std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search, const NextEntry &nextEntry)
 {
+    const NextEntry next = nextEntry ? nextEntry
+                                     : [](fs::directory_iterator &entry, std::error_code &error) {
+                                           entry.increment(error);
+                                       };
     std::vector<PrefixFolder> wine;
     std::vector<ProtonPrefix> proton;
     if (search.home.empty() || !search.home.is_absolute())
@@ -178,7 +185,7 @@ std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search)
         if (!isFolder(root))
             continue;
         for (const fs::path &library : steamLibraries(root))
-            addProtonPrefixes(library, proton);
+            addProtonPrefixes(library, next, proton);
     }
     // Games by name, then the unnamed ones.
     std::stable_sort(proton.begin(), proton.end(), [](const ProtonPrefix &a, const ProtonPrefix &b) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kestrane::editor {
@@ -37,6 +39,13 @@ struct PrefixFolder {
 //   (XDG data folder or ~/.steam/steam) or as a Flatpak, named after its
 //   game where the library's app manifest names it.
 // Wine first, then Proton: named games by name, then the unnamed ones.
-std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search);
+//
+// A folder that cannot be read, or fails part way through (a failing SD
+// card, a network library), offers what could be read of it; nothing is
+// thrown. Each step through a folder's entries is `nextEntry`, by default
+// the iterator's own increment with an error code; tests put in one that
+// fails part way, which no folder on a working disk can be made to do.
+using NextEntry = std::function<void(std::filesystem::directory_iterator &, std::error_code &)>;
+std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search, const NextEntry &nextEntry = {});
 
 }  // namespace kestrane::editor

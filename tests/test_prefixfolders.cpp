@@ -175,6 +175,30 @@ const Case kCases[] = {
      },
      {{"Steam (Proton): Kestrane 4", "media/sd card \"1\"/steamapps/compatdata/2218750/" + kSteamUser},
       {"Steam (Proton): Team Fortress 2", ".local/share/Steam/steamapps/compatdata/440/" + kSteamUser}}},
+    {"FoldersThatCannotBeListed",
+     [](const Home &home, PrefixSearch &) {
+         // a loop of links where compatdata should be, a prefix that is
+         // one, and a prefix reached through a link that leads nowhere
+         home.folder(".local/share/Steam/steamapps");
+         fs::create_directory_symlink("compatdata",
+                                      home.root() / ".local/share/Steam/steamapps/compatdata");
+         home.folder(".steam/steam/steamapps/compatdata");
+         fs::create_directory_symlink("440", home.root() / ".steam/steam/steamapps/compatdata/440");
+         home.link(".steam/steam/steamapps/compatdata/620", home.root() / "gone");
+         home.proton(".var/app/com.valvesoftware.Steam/.local/share/Steam", "2218750", "Kestrane 4");
+     },
+     {{"Steam (Proton): Kestrane 4",
+       ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/2218750/" +
+           kSteamUser}}},
+    {"LibraryPathWithANul",
+     [](const Home &home, PrefixSearch &) {
+         // the system would look in "media" instead
+         home.file(".local/share/Steam/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                       (home.root() / "media").string() + std::string(1, '\0') + "card\"\n\t}\n}\n");
+         home.proton("media", "2218750", "Kestrane 4");
+     },
+     {}},
     {"WineBeforeSteam",
      [](const Home &home, PrefixSearch &) {
          home.proton(".local/share/Steam", "2218750", "A game");
@@ -203,6 +227,46 @@ TEST_P(PrefixFoldersTest, OffersTheUserFoldersThatExist)
 
 INSTANTIATE_TEST_SUITE_P(Homes, PrefixFoldersTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case> &info) { return info.param.label; });
+
+// A library on a failing SD card or a network share can fail to read part
+// way through its listing. As root, and on a working disk, no folder can be
+// made to do that, so the step that fails is put in through prefixFolders'
+// own seam: the search offers what it read and goes on with the other
+// libraries, and nothing is thrown.
+TEST(PrefixFoldersTest, AListingThatFailsPartWayOffersWhatWasRead)
+{
+    const Home home;
+    home.file(".local/share/Steam/steamapps/libraryfolders.vdf",
+              "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                  (home.root() / "sd").string() + "\"\n\t}\n}\n");
+    home.proton(".local/share/Steam", "440", "Team Fortress 2");
+    home.proton("sd", "2218750", "Kestrane 4");
+    home.proton("sd", "1091500", "Another game");
+    home.proton(".var/app/com.valvesoftware.Steam/.local/share/Steam", "620", "Portal 2");
+
+    int failures = 0;
+    const auto failOnTheCard = [&](fs::directory_iterator &entry, std::error_code &error) {
+        if (entry->path().lexically_relative(home.root()).begin()->string() == "sd") {
+            ++failures;
+            error = std::make_error_code(std::errc::io_error);
+            return;
+        }
+        entry.increment(error);
+    };
+    std::vector<PrefixFolder> folders;
+    ASSERT_NO_THROW(folders = prefixFolders(PrefixSearch{home.root(), {}, {"player"}, {}}, failOnTheCard));
+    EXPECT_EQ(failures, 1);
+
+    std::vector<std::string> names;
+    for (const PrefixFolder &folder : folders)
+        names.push_back(folder.name);
+    // The card's listing got as far as one of its two games, either one.
+    ASSERT_EQ(names.size(), 3U) << testing::PrintToString(names);
+    EXPECT_TRUE(names[0] == "Steam (Proton): Another game" || names[0] == "Steam (Proton): Kestrane 4")
+        << names[0];
+    EXPECT_EQ(names[1], "Steam (Proton): Portal 2");
+    EXPECT_EQ(names[2], "Steam (Proton): Team Fortress 2");
+}
 
 TEST(PrefixFoldersTest, NoHomeFolderNoPlaces)
 {
