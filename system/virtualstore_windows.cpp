@@ -57,8 +57,9 @@ constexpr std::wstring_view kVerbatim = L"\\\\?\\";
 class Query {
 public:
     explicit Query(const std::wstring &name)
-        : m_handle(::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
+        : m_handle(::CreateFileW(name.c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
     {
     }
     ~Query()

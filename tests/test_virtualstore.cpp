@@ -366,7 +366,8 @@ public:
 
         const std::wstring &name = folder.native();
         if (name.size() > 3 && name[1] == L':')
-            add("administrative share", L"\\\\localhost\\" + name.substr(0, 1) + L"$" + name.substr(2));
+            add("administrative share",
+                L"\\\\localhost\\" + name.substr(0, 1) + L"$" + name.substr(2));
     }
     ~OtherNames()
     {
@@ -400,8 +401,7 @@ private:
     void removeDrive()
     {
         if (!m_drive.empty())
-            ::DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, m_drive.c_str(),
-                               m_folder.c_str());
+            ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, m_drive.c_str(), nullptr);
         m_drive.clear();
     }
 
