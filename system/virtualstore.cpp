@@ -1,5 +1,6 @@
 #include "virtualstore.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kestrane::system {
@@ -38,13 +39,15 @@ bool sameName(std::wstring_view a, std::wstring_view b)
 
 bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
+constexpr std::wstring_view kVerbatim = L"\\\\?\\";
+
 // An absolute name on a drive, as its drive ("C:") and its components.
 // False for anything else: a relative name, a share, a device, or a "\\?\"
-// name that holds "." or "..", which the system would take literally.
+// name with a component that holds "/" or is "." or "..", which the system
+// takes literally there and the same name without "\\?\" would not.
 bool splitName(std::wstring_view name, std::vector<std::wstring_view> &components)
 {
     components.clear();
-    constexpr std::wstring_view kVerbatim = L"\\\\?\\";
     const bool verbatim = name.starts_with(kVerbatim);
     if (verbatim)
         name.remove_prefix(kVerbatim.size());
@@ -58,6 +61,8 @@ bool splitName(std::wstring_view name, std::vector<std::wstring_view> &component
         while (end < name.size() && !separator(name[end]))
             ++end;
         const std::wstring_view component = name.substr(start, end - start);
+        if (verbatim && component.find(L'/') != std::wstring_view::npos)
+            return false;
         if (component == L"." || component == L"..") {
             if (verbatim)
                 return false;
@@ -111,15 +116,57 @@ std::optional<std::wstring> virtualStoreName(std::wstring_view named,
     std::vector<std::wstring_view> components;
     if (folders.localAppData.empty() || !underFolder(named, folders, components))
         return std::nullopt;
-    std::wstring store = folders.localAppData;
-    while (endsInSeparator(store))
-        store.pop_back();
+    std::wstring store;
+    if (named.starts_with(kVerbatim)) {
+        // Its components go to the system as they are, so they must not
+        // follow a name that the system still takes "/" and ".." out of.
+        std::vector<std::wstring_view> base;
+        if (!splitName(folders.localAppData, base))
+            return std::nullopt;
+        store = kVerbatim;
+        store += base[0];
+        for (std::size_t i = 1; i < base.size(); ++i) {
+            store += L'\\';
+            store += base[i];
+        }
+    } else {
+        store = folders.localAppData;
+        while (endsInSeparator(store))
+            store.pop_back();
+    }
     store += L"\\VirtualStore";
     for (std::size_t i = 1; i < components.size(); ++i) {
         store += L'\\';
         store += components[i];
     }
     return store;
+}
+
+std::optional<std::wstring> driveNameOfShare(std::wstring_view name)
+{
+    if (!name.starts_with(kVerbatim))
+        return std::nullopt;
+    name.remove_prefix(kVerbatim.size());
+    const auto upper = [](wchar_t c) {
+        return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 0x20) : c;
+    };
+    if (name.size() < 4 || upper(name[0]) != L'U' || upper(name[1]) != L'N'
+        || upper(name[2]) != L'C' || name[3] != L'\\')
+        return std::nullopt;
+    name.remove_prefix(4);
+    const std::size_t serverEnd = name.find(L'\\');
+    if (serverEnd == 0 || serverEnd == std::wstring_view::npos)
+        return std::nullopt;
+    const std::wstring_view share = name.substr(serverEnd + 1, 2);
+    const std::wstring_view rest = name.substr(std::min(serverEnd + 3, name.size()));
+    if (share.size() != 2 || !isDriveLetter(share[0]) || share[1] != L'$'
+        || !(rest.empty() || rest.starts_with(L'\\')))
+        return std::nullopt;
+    std::wstring drive(kVerbatim);
+    drive += share[0];
+    drive += L':';
+    drive += rest.empty() ? std::wstring_view(L"\\") : rest;
+    return drive;
 }
 
 #ifndef _WIN32

@@ -30,24 +30,42 @@ struct VirtualizedFolders {
 //
 // The name must be absolute, on a drive ("C:\..." or "\\?\C:\..."). Letter
 // case does not matter, forward slashes count as backslashes, and "." and
-// ".." are taken out first; a "\\?\" name is taken as it is and has none of
-// them. A folder only counts as a whole: "C:\Program Files Extra" is not
-// under "C:\Program Files". A name that ends in a separator names a folder,
-// not a file, and has no copy.
+// ".." are taken out first. A "\\?\" name is taken as it is: the system
+// takes nothing out of it, so one with a component that holds "/" or is "."
+// or ".." has no copy, and its copy's name is a "\\?\" name too (on the
+// drive of `localAppData`, which then must name one). A folder only counts
+// as a whole: "C:\Program Files Extra" is not under "C:\Program Files". A
+// name that ends in a separator names a folder, not a file, and has no copy.
+//
+// This only compares names. The other names of a file (short names, other
+// drives that lead into the folder, junctions, shares) are the system's to
+// resolve first; fileInUse does.
 std::optional<std::wstring> virtualStoreName(std::wstring_view named,
                                              const VirtualizedFolders &folders);
 
 // Whether the name lies under one of the virtualized folders.
 bool inVirtualizedFolder(std::wstring_view named, const VirtualizedFolders &folders);
 
+// The name on the drive itself of a name on the drive's administrative
+// share, "\\?\C:\..." for "\\?\UNC\server\C$\...". None for any other name.
+// Both name the same file only where the server is this computer, which
+// the caller must make sure of.
+std::optional<std::wstring> driveNameOfShare(std::wstring_view name);
+
 // The file the editor works on when the user names `named`: on Windows its
 // VirtualStore copy when that exists as a file, else `named` itself.
-// Elsewhere always `named`.
+// Elsewhere always `named`. The copy is looked for under the name that the
+// system resolves `named` to (long names, the drive and folders that other
+// drives, junctions and this computer's administrative shares lead to; the
+// folders as far as they exist, for a file that only the copy is of), and
+// under `named` as it is. It is named as `named` is: by a "\\?\" name only
+// for a "\\?\" name.
 std::filesystem::path fileInUse(const std::filesystem::path &named);
 
 // Whether `error`, met writing `file`, is Windows refusing to let programs
 // change files in a folder it protects (and not, say, the file's read-only
-// attribute). Always false elsewhere.
+// attribute), by whichever name the folder is reached. Always false
+// elsewhere.
 bool refusedInProtectedFolder(const std::filesystem::path &file, std::error_code error);
 
 }  // namespace kestrane::system
