@@ -4,6 +4,11 @@
 #   cmake -DOUTPUT=catalogs.cpp -DMO_DIR=dir -DLANGUAGES="de;fr" -P EmbedCatalogs.cmake
 #
 # reads dir/de.mo and dir/fr.mo. The same catalogs give the same source.
+# FUNCTION names the function that gives them (builtInCatalogs unless set),
+# for the tests' own catalogs.
+if(NOT FUNCTION)
+    set(FUNCTION builtInCatalogs)
+endif()
 set(_arrays "")
 set(_entries "")
 set(_index 0)
@@ -33,7 +38,7 @@ ${_entries}}};
 
 }  // namespace
 
-std::span<const BuiltInCatalog> builtInCatalogs()
+std::span<const BuiltInCatalog> ${FUNCTION}()
 {
     return kCatalogs;
 }
