@@ -38,4 +38,11 @@ for language in "${languages[@]}"; do
     check "po/$language.po is for $language" grep -qx "\"Language: $language\\\\n\"" "$catalog"
 done
 
+# The table of completeness in docs/translating.md is po/stats.sh's.
+documented_table() {
+    sed -n '/^## Completeness/,$p' "$sources/docs/translating.md" | grep '^|'
+}
+check "docs/translating.md shows the table po/stats.sh makes now" \
+    test "$(documented_table)" = "$("$po/stats.sh")"
+
 checks_passed
