@@ -2,6 +2,9 @@
 // languages the user prefers, in order, as Windows gives them ("de-AT").
 #include "language.h"
 
+#include <cwchar>
+#include <utility>
+
 #include <windows.h>
 
 namespace kestrane::ui {
@@ -18,8 +21,8 @@ std::vector<std::string> systemPreferredLanguages()
     // The names one after another, each ending in a NUL, the list in a
     // second one. They are ASCII, but are converted as UTF-16 all the same.
     std::vector<std::string> languages;
-    for (const wchar_t *name = names.c_str(); *name != L'\0'; name += wcslen(name) + 1) {
-        const int length = static_cast<int>(wcslen(name));
+    for (const wchar_t *name = names.c_str(); *name != L'\0'; name += std::wcslen(name) + 1) {
+        const int length = static_cast<int>(std::wcslen(name));
         const int bytes =
             WideCharToMultiByte(CP_UTF8, 0, name, length, nullptr, 0, nullptr, nullptr);
         if (bytes <= 0)
