@@ -66,7 +66,8 @@ git archive --format=tar "$commit" | tar -x -C "$src"
 say "building the Windows program"
 cmake -S "$src" -B "$work/windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$work/windows.log" 2>&1 ||
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRANE_PSEUDO_LANGUAGE=OFF \
+    >"$work/windows.log" 2>&1 ||
     { cat "$work/windows.log" >&2; fail "the Windows build could not be configured"; }
 cmake --build "$work/windows" --target kestrane4-editor >>"$work/windows.log" 2>&1 ||
     { cat "$work/windows.log" >&2; fail "the Windows program did not build"; }
@@ -116,6 +117,7 @@ say "building the Linux program and its package"
 # Hardened as Debian builds its packages.
 hardening="-D_FORTIFY_SOURCE=2 -fstack-protector-strong"
 cmake -S "$src" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DKESTRANE_PSEUDO_LANGUAGE=OFF \
     -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$src=. -ffile-prefix-map=$work/linux=build $hardening" \
     -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" \
     >"$work/linux.log" 2>&1 ||

@@ -6,8 +6,8 @@
 set -euo pipefail
 
 packages=(
-    # build
-    cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
+    # build; gettext checks and compiles the catalogs of the texts' translations
+    cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev gettext
     # the fonts the window is laid out with
     fonts-dejavu-core fonts-dejavu-extra
     # tests: GoogleTest, a real X server driven by keyboard (Qt's offscreen

@@ -60,6 +60,16 @@ check "the metainfo launches $app_id.desktop" \
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 check "the metainfo gives the MIT licence" grep -q '<project_license>MIT</project_license>' "$metainfo"
 
+# Both in every language of po/LINGUAS.
+while read -r language; do
+    [[ -z $language || $language == \#* ]] && continue
+    check "the desktop entry has a name and a comment in $language" \
+        bash -c 'grep -q "^Name\[$1\]=" "$2" && grep -q "^Comment\[$1\]=" "$2"' _ "$language" "$desktop"
+    check "the metainfo has a summary and a description in $language" \
+        bash -c 'grep -q "<summary xml:lang=\"$1\">" "$2" && grep -q "<p xml:lang=\"$1\">" "$2"' \
+        _ "$language" "$metainfo"
+done <"$sources/po/LINGUAS"
+
 # The licence, where Debian looks for it.
 check "share/doc/kestrane4-editor/copyright is the LICENSE" \
     cmp -s "$prefix/share/doc/kestrane4-editor/copyright" "$sources/LICENSE"

@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                      [](Failure &f) { f.reason = "Конфликт совместного доступа.\r\n"; }),
                 "Cannot write file " + kShown + ":\nКонфликт совместного доступа.\n\nThe file "
                 "was not changed."},
+    // A reason that ends in its script's own full stop gets no second one.
+    MessageCase{"SaveUnusableJapaneseReason",
+                with(failure(Failure::Kind::FileUnusable, Operation::Save),
+                     [](Failure &f) { f.reason = "共有違反です。\r\n"; }),
+                "Cannot write file " + kShown + ":\n共有違反です。\n\nThe file was not changed."},
+    MessageCase{"SaveUnusableHindiReason",
+                with(failure(Failure::Kind::FileUnusable, Operation::Save),
+                     [](Failure &f) { f.reason = "प्रक्रिया फ़ाइल तक नहीं पहुँच सकती।\r\n"; }),
+                "Cannot write file " + kShown + ":\nप्रक्रिया फ़ाइल तक नहीं पहुँच सकती।\n\nThe file "
+                "was not changed."},
     // Windows refused the write in a folder it protects: what the player
     // can do about it.
     MessageCase{"SaveRefusedInProtectedFolder",

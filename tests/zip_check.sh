@@ -37,6 +37,9 @@ type=$(file -b "$program")
 check "kestrane4-editor.exe is an x86-64 Windows GUI program (it is: $type)" \
     test "${type#PE32+ executable (GUI) x86-64}" != "$type"
 check "kestrane4-editor.exe is stripped (it is: $type)" test "${type%stripped*}" != "$type"
+# Every catalog is inside, and the program still under 1 MiB.
+size=$(stat -c %s "$program")
+check "kestrane4-editor.exe is under 1 MiB (it is $size bytes)" test "$size" -lt $((1024 * 1024))
 
 # DLLs that come with every Windows since 7. A DLL of the compiler's own
 # (libstdc++, libgcc, libwinpthread) would have to ship next to the program.

@@ -68,13 +68,8 @@ void EditorSession::mnuFileExit_Click()
 
 void EditorSession::mnuFileAbout_Click()
 {
-    std::string credits;
-    for (const std::string_view line : kAboutLines) {
-        if (!credits.empty())
-            credits += '\n';
-        credits += line;
-    }
-    m_window.showMessage({MessageIcon::Information, std::string(kAboutTitle), credits});
+    m_window.showMessage(
+        {MessageIcon::Information, std::string(translate(kAboutTitle)), aboutText()});
 }
 
 std::string EditorSession::fieldText(Field field) const

@@ -3,6 +3,8 @@
 // front end. Each front end turns twips into its own units.
 #pragma once
 
+#include "translation.h"
+
 #include <array>
 #include <string_view>
 
@@ -29,7 +31,8 @@ enum class ControlKind { Label, TextBox, CheckBox };
 struct ControlLayout {
     std::string_view name;     // the control's name in the code
     ControlKind kind;
-    std::string_view caption;  // labels and the check box; empty for boxes
+    std::string_view caption;  // labels and the check box, marked for
+                               // translation; empty for boxes
     TwipRect rect;
 };
 
@@ -38,14 +41,21 @@ struct ControlLayout {
 // tab order: the labels take no focus; the four boxes and then the check box
 // do, in this order.
 inline constexpr std::array<ControlLayout, 8> kControls{{
-    {"lblEditor_0", ControlKind::Label, "Health:", {120, 120, 510, 195}},
+    // TRANSLATORS: The label before the two boxes of health points (HP),
+    // left and right.
+    {"lblEditor_0", ControlKind::Label, marked("Health:"), {120, 120, 510, 195}},
     {"txtHPL", ControlKind::TextBox, "", {720, 120, 615, 195}},
     {"txtHPR", ControlKind::TextBox, "", {1440, 120, 615, 195}},
-    {"lblEditor_1", ControlKind::Label, "Item Left:", {120, 480, 660, 195}},
+    // TRANSLATORS: The label before the box of how many items the player
+    // has left.
+    {"lblEditor_1", ControlKind::Label, marked("Item Left:"), {120, 480, 660, 195}},
     {"txtItem", ControlKind::TextBox, "", {960, 480, 1095, 165}},
-    {"lblEditor_2", ControlKind::Label, "Armor hits left:", {120, 840, 990, 195}},
+    // TRANSLATORS: The label before the box of how many hits the armor can
+    // still take.
+    {"lblEditor_2", ControlKind::Label, marked("Armor hits left:"), {120, 840, 990, 195}},
     {"txtArmor", ControlKind::TextBox, "", {1200, 840, 855, 165}},
-    {"chkItem", ControlKind::CheckBox, "Have All Items", {120, 1320, 1935, 255}},
+    // TRANSLATORS: The check box that gives the player every item.
+    {"chkItem", ControlKind::CheckBox, marked("Have All Items"), {120, 1320, 1935, 255}},
 }};
 
 constexpr const ControlLayout &control(std::string_view name)

@@ -1,9 +1,14 @@
 // Every text the editor window shows, written once for all front ends:
 // the window's caption, the menus, the About box and the names of the
 // values. The failure messages are in messages.h. All texts are UTF-8.
+//
+// The texts are English and marked for translation (translation.h); a
+// front end shows translate(text). The caption and the names in the About
+// box are not translated.
 #pragma once
 
 #include "gamefile/fieldmap.h"
+#include "translation.h"
 
 #include <array>
 #include <string_view>
@@ -21,16 +26,20 @@ enum class Shortcut { None, CtrlO, CtrlS };
 // text a menu shows for it.
 struct KeyChord {
     char key;               // an upper-case letter; 0 for no shortcut
-    std::string_view text;  // "Ctrl+O"
+    std::string_view text;  // "Ctrl+O", marked for translation
 };
 
 constexpr KeyChord keyChord(Shortcut shortcut)
 {
     switch (shortcut) {
     case Shortcut::CtrlO:
-        return {'O', "Ctrl+O"};
+        // TRANSLATORS: A shortcut as menus show it, with the Ctrl key's
+        // name as the keyboard and Windows' own menus give it (German:
+        // Strg+O). The letter stays.
+        return {'O', marked("Ctrl+O")};
     case Shortcut::CtrlS:
-        return {'S', "Ctrl+S"};
+        // TRANSLATORS: A shortcut as menus show it (see Ctrl+O).
+        return {'S', marked("Ctrl+S")};
     case Shortcut::None:
         break;
     }
@@ -39,7 +48,8 @@ constexpr KeyChord keyChord(Shortcut shortcut)
 
 struct MenuEntry {
     std::string_view name;     // the entry's name in the code
-    std::string_view caption;  // "&" marks the access key; "-" is a separator
+    std::string_view caption;  // "&" marks the access key; "-" is a separator,
+                               // which is not translated
     Shortcut shortcut;
     Command command;
 };
@@ -50,43 +60,102 @@ struct Menu {
     std::array<MenuEntry, 4> entries;  // unused slots have an empty name
 };
 
+// The menus' captions, marked for translation. In every language, the two
+// menus' access keys differ, and so do those of the entries in each menu.
 inline constexpr std::array<Menu, 2> kMenus{{
-    {"mnuFile", "&File", {{
-        {"mnuFileOpen", "&Open", Shortcut::CtrlO, Command::Open},
-        {"mnuFileSave", "&Save", Shortcut::CtrlS, Command::Save},
+    // TRANSLATORS: The menus: the menu bar's File and Help, and their
+    // entries. "&" comes before the access key (Alt and that key). The two
+    // menus' keys differ, and so do the keys of the entries in each menu.
+    // Use the words and keys of the system's own menus in your language
+    // (Qt's and Windows'), e.g. "&Datei"; where the key is not a letter of
+    // the word, it follows in brackets: "ファイル(&F)".
+    {"mnuFile", marked("&File"), {{
+        // TRANSLATORS: The File menu's entry that opens a save file.
+        {"mnuFileOpen", marked("&Open"), Shortcut::CtrlO, Command::Open},
+        // TRANSLATORS: The File menu's entry that saves the values.
+        {"mnuFileSave", marked("&Save"), Shortcut::CtrlS, Command::Save},
         {"mnuFileSep", "-", Shortcut::None, Command::None},
-        {"mnuFileExit", "&Exit", Shortcut::None, Command::Exit},
+        // TRANSLATORS: The File menu's entry that ends the program.
+        {"mnuFileExit", marked("&Exit"), Shortcut::None, Command::Exit},
     }}},
-    {"mnuHelp", "&Help", {{
+    // TRANSLATORS: The Help menu's title, and its first entry, which shows
+    // the program's help (as the system's own menus name both).
+    {"mnuHelp", marked("&Help"), {{
         // Help is there to be seen; choosing it does nothing.
-        {"mnuFileHelp", "&Help", Shortcut::None, Command::Help},
+        {"mnuFileHelp", marked("&Help"), Shortcut::None, Command::Help},
         {"mnuHelpSep", "-", Shortcut::None, Command::None},
-        {"mnuFileAbout", "&About", Shortcut::None, Command::About},
+        // TRANSLATORS: The Help menu's entry that shows the About box.
+        {"mnuFileAbout", marked("&About"), Shortcut::None, Command::About},
         {},
     }}},
 }};
 
-inline constexpr std::string_view kAboutTitle = "About Vizad Kestrane 4 Editor";
-inline constexpr std::array<std::string_view, 3> kAboutLines{
-    "Programmed by: Ferrowin",
-    "Offset list: Daltrix",
-    "Bugtest: Hemly",
+// TRANSLATORS: The About box's title. "Vizad Kestrane 4 Editor" is the
+// program's name: keep it as it is.
+inline constexpr std::string_view kAboutTitle = marked("About Vizad Kestrane 4 Editor");
+
+// A line of the About box: what someone did, translated, and their name,
+// which is not; the two are joined by a space.
+struct Credit {
+    std::string_view role;
+    std::string_view name;
 };
 
-// The name a user knows a value by, as messages and screen readers say it.
+inline constexpr std::array<Credit, 3> kAboutCredits{{
+    // TRANSLATORS: The About box's lines: what each person did. A name
+    // follows each, after a space.
+    {marked("Programmed by:"), "Ferrowin"},
+    // TRANSLATORS: The About box: who found where the values sit in a save.
+    {marked("Offset list:"), "Daltrix"},
+    // TRANSLATORS: The About box: who tested the program for bugs.
+    {marked("Bugtest:"), "Hemly"},
+}};
+
+// The name a user knows a value by, as messages and screen readers say it
+// (in English; translate() gives it in the user's language).
 constexpr std::string_view fieldName(gamefile::Field field)
 {
     switch (field) {
     case gamefile::Field::HPL:
-        return "Health, left";
+        // TRANSLATORS: The values' names, as screen readers say them and as
+        // warnings name them. Keep the game's sense, so that a player
+        // recognises them: health points (HP), here the left one.
+        return marked("Health, left");
     case gamefile::Field::HPR:
-        return "Health, right";
+        // TRANSLATORS: A value's name: health points (HP), the right one.
+        return marked("Health, right");
     case gamefile::Field::Item:
-        return "Item Left";
+        // TRANSLATORS: A value's name: how many items the player has left.
+        return marked("Item Left");
     case gamefile::Field::Armor:
-        return "Armor hits left";
+        // TRANSLATORS: A value's name: how many hits the armor can still
+        // take.
+        return marked("Armor hits left");
     }
     return {};
 }
+
+// The places the Linux open dialog offers beside the user's own folders:
+// Windows user folders of the game in Wine and Proton prefixes.
+struct PrefixPlaceTexts {
+    std::string_view steamGame;      // %1: the game's name, as Steam gives it
+    std::string_view steamAppId;     // %1: the game's number in Steam
+    std::string_view wineDefault;    // ~/.wine
+    std::string_view wineVariable;   // the prefix WINEPREFIX names
+};
+
+inline constexpr PrefixPlaceTexts kPrefixPlaces{
+    // TRANSLATORS: The open dialog's places for the Windows folders of
+    // games run through Steam's Proton or Wine. "Steam", "Proton", "Wine"
+    // and "WINEPREFIX" are names: keep them. %1 is a game's name.
+    marked("Steam (Proton): %1"),
+    // TRANSLATORS: %1 is a game's number in Steam, for a game without a
+    // name.
+    marked("Steam (Proton): game %1"),
+    // TRANSLATORS: Wine's own prefix, ~/.wine.
+    marked("Wine (default prefix)"),
+    // TRANSLATORS: The prefix the variable WINEPREFIX names.
+    marked("Wine (WINEPREFIX)"),
+};
 
 }  // namespace kestrane::ui

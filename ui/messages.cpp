@@ -1,6 +1,8 @@
 #include "messages.h"
 
 #include "formtexts.h"
+#include "gamefile/backup.h"
+#include "translation.h"
 
 #include <cstdint>
 #include <string_view>
@@ -100,17 +102,44 @@ void appendUtf8(std::string &out, char32_t c)
     return out;
 }
 
+// Where a reason ends in a full stop already, in its script's own: Latin,
+// Cyrillic, Greek and Arabic text use ".", Chinese and Japanese "。" (or
+// its full-width and half-width forms), Devanagari "।" and "॥", Urdu "۔",
+// Armenian "։", Ethiopic "።", Myanmar "။", Khmer "។", Tibetan "།".
+bool endsInFullStop(std::string_view text)
+{
+    static constexpr std::string_view kFullStops[] = {
+        ".", "\u3002", "\uFF0E", "\uFF61", "\u0964", "\u0965", "\u06D4", "\u0589",
+        "\u1362", "\u104B", "\u17D4", "\u0F0D",
+    };
+    for (const std::string_view stop : kFullStops) {
+        if (text.ends_with(stop))
+            return true;
+    }
+    return false;
+}
+
 // The system's reason as a sentence: Windows ends its own texts in a full
-// stop and a line break, POSIX ends them in nothing.
+// stop and a line break, POSIX ends them in nothing. A full stop is added
+// where there is none, in the user's language.
 std::string sentence(std::string_view reason)
 {
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'
                                || reason.back() == ' ' || reason.back() == '\t'))
         reason.remove_suffix(1);
     std::string out(reason);
-    if (out.empty() || out.back() != '.')
-        out += '.';
+    if (out.empty() || !endsInFullStop(out)) {
+        // TRANSLATORS: The full stop put at the end of the system's own
+        // reason (such as "Access is denied") where it has none: "。" in
+        // Chinese and Japanese.
+        out += translate("sentence end", ".");
+    }
     return out;
+}
+
+std::string number(std::uint64_t value)
+{
+    return std::to_string(value);
 }
 
 std::string problem(const Failure &failure)
@@ -118,46 +147,74 @@ std::string problem(const Failure &failure)
     switch (failure.kind) {
     case Failure::Kind::FileUnusable:
         if (failure.protectedFolder) {
-            return sentence(failure.reason)
-                + "\nWindows protects the game's folder: only programs run as administrator "
-                  "may change files in it. To edit this save, do one of these:\n"
-                  "\u2022 save once in the game: Windows then keeps the game's saves in a "
-                  "folder of your own, and the editor opens that copy;\n"
-                  "\u2022 move the game to a folder outside Program Files;\n"
-                  "\u2022 right-click the editor and choose Run as administrator.";
+            const std::string_view advice = translate(
+                // TRANSLATORS: After the system's reason why a save was
+                // refused. Use Windows' own words in your language for
+                // "Program Files" (as Explorer shows the folder) and for the
+                // command "Run as administrator" in a program's context menu.
+                "Windows protects the game's folder: only programs run as administrator "
+                "may change files in it. To edit this save, do one of these:\n"
+                "\u2022 save once in the game: Windows then keeps the game's saves in a "
+                "folder of your own, and the editor opens that copy;\n"
+                "\u2022 move the game to a folder outside Program Files;\n"
+                "\u2022 right-click the editor and choose Run as administrator.");
+            return sentence(failure.reason) + "\n" + std::string(advice);
         }
         return sentence(failure.reason);
     case Failure::Kind::PartlyWritten:
         return sentence(failure.reason);
     case Failure::Kind::TooShort:
-        return "It is " + std::to_string(failure.fileSize)
-            + " bytes long, but a save file has at least "
-            + std::to_string(gamefile::kMinimumFileSize) + " bytes.";
+        // TRANSLATORS: %1 is the file's length in bytes, any number from 0
+        // up, and %2 the shortest a save file can be (7117). Word it so that
+        // it reads right for every number, e.g. "Length in bytes: %1".
+        return format(translate("It is %1 bytes long, but a save file has at least %2 bytes."),
+                      {number(failure.fileSize), number(gamefile::kMinimumFileSize)});
     case Failure::Kind::ValueOutOfRange:
-        return std::string(fieldName(failure.field))
-            + " takes a whole number from 0 to 255, and \u201c" + failure.text
-            + "\u201d is not one.";
+        // TRANSLATORS: %1 is a value's name ("Health, left", "Item Left",
+        // ...), %2 the text typed into its box.
+        return format(translate("%1 takes a whole number from 0 to 255, and \u201c%2\u201d is "
+                                "not one."),
+                      {translate(fieldName(failure.field)), failure.text});
     case Failure::Kind::BackupFailed:
-        if (failure.backupPath.empty())  // no folder to make it in
-            return "No backup copy of it could be made:\n" + sentence(failure.reason);
-        return "No backup copy of it could be made in the folder "
-            + displayName(failure.backupPath) + ":\n" + sentence(failure.reason);
+        if (failure.backupPath.empty()) {  // no folder to make it in
+            // TRANSLATORS: The system's reason follows on the next line.
+            return std::string(translate("No backup copy of it could be made:")) + "\n"
+                + sentence(failure.reason);
+        }
+        // TRANSLATORS: %1 is a folder's name; the system's reason follows
+        // on the next line.
+        return format(translate("No backup copy of it could be made in the folder %1:"),
+                      {displayName(failure.backupPath)})
+            + "\n" + sentence(failure.reason);
     }
     return {};
 }
 
+// Larger files are saved without a backup copy, and the warning says so in
+// whole mebibytes.
+constexpr std::uint64_t kMebibyte = 1024 * 1024;
+static_assert(gamefile::kBackupSizeLimit % kMebibyte == 0);
+
 std::string consequence(const Failure &failure)
 {
-    if (failure.operation == Operation::Load)
-        return "Nothing was loaded.";
-    if (failure.kind != Failure::Kind::PartlyWritten)
-        return "The file was not changed.";
-    if (failure.backupPath.empty()) {
-        return "The file may be partly written. No backup copy was made, because "
-               "files over 16 MiB are saved without one.";
+    if (failure.operation == Operation::Load) {
+        // TRANSLATORS: A warning's last line: the load did not happen.
+        return std::string(translate("Nothing was loaded."));
     }
-    return "The file may be partly written. Restore it from the copy made "
-           "just before this save:\n" + displayName(failure.backupPath);
+    if (failure.kind != Failure::Kind::PartlyWritten) {
+        // TRANSLATORS: A warning's last line: the save did not happen.
+        return std::string(translate("The file was not changed."));
+    }
+    if (failure.backupPath.empty()) {
+        // TRANSLATORS: %1 is a number of mebibytes (16); MiB is their unit.
+        return format(translate("The file may be partly written. No backup copy was made, "
+                                "because files over %1 MiB are saved without one."),
+                      {number(gamefile::kBackupSizeLimit / kMebibyte)});
+    }
+    // TRANSLATORS: %1, on a line of its own, is the backup copy's file name.
+    return format(translate("The file may be partly written. Restore it from the copy made "
+                            "just before this save:\n%1"),
+                  {displayName(failure.backupPath)});
 }
 
 }  // namespace
@@ -186,19 +243,37 @@ std::string displayName(const std::filesystem::path &fileName)
 
 std::string failureMessage(const Failure &failure)
 {
-    const std::string heading = failure.operation == Operation::Load
-        ? "Cannot read file " + displayName(failure.fileName) + ":"
-        : "Cannot write file " + displayName(failure.fileName) + ":";
-    return heading + "\n" + problem(failure) + "\n\n" + consequence(failure);
+    const std::string_view heading = failure.operation == Operation::Load
+        // TRANSLATORS: The first line of a warning after a load; %1 is the
+        // file's name. What went wrong follows on the next line.
+        ? translate("Cannot read file %1:")
+        // TRANSLATORS: The first line of a warning after a save; %1 is the
+        // file's name. What went wrong follows on the next line.
+        : translate("Cannot write file %1:");
+    return format(heading, {displayName(failure.fileName)}) + "\n" + problem(failure) + "\n\n" + consequence(failure);
 }
 
 std::string changedOnDiskQuestion(const std::filesystem::path &fileName)
 {
-    return "The file " + displayName(fileName)
-        + " changed on disk since it was opened or last saved: the game or another "
-          "program wrote to it.\n\n"
-          "Save the values shown here over it?\n"
-          "No leaves the file as it is now.";
+    // TRANSLATORS: %1 is the file's name. The box has the buttons Yes and
+    // No, with the system's own words for them: "No" here must be the same
+    // word as on the button (Nein, Non, いいえ, 否 ...).
+    return format(translate("The file %1 changed on disk since it was opened or last saved: "
+                            "the game or another program wrote to it.\n\n"
+                            "Save the values shown here over it?\n"
+                            "No leaves the file as it is now."),
+                  {displayName(fileName)});
+}
+
+std::string aboutText()
+{
+    std::string text;
+    for (const Credit &credit : kAboutCredits) {
+        if (!text.empty())
+            text += '\n';
+        text.append(translate(credit.role)).append(1, ' ').append(credit.name);
+    }
+    return text;
 }
 
 }  // namespace kestrane::ui

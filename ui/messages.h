@@ -1,5 +1,5 @@
 // The warnings a user reads when a load or save does not happen, worded
-// once for all front ends.
+// once for all front ends, in the user's language (translation.h).
 #pragma once
 
 #include "gamefile/editorform.h"
@@ -21,5 +21,8 @@ std::string failureMessage(const gamefile::Failure &failure);
 // The question before a save writes over values that changed on disk since
 // the file was loaded or last saved (UTF-8, lines separated by "\n").
 std::string changedOnDiskQuestion(const std::filesystem::path &fileName);
+
+// The About box's text: who did what, one line each.
+std::string aboutText();
 
 }  // namespace kestrane::ui

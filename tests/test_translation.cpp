@@ -1,0 +1,449 @@
+// The texts in other languages: the .mo reader, the lookup with its English
+// fallback, the placeholders, the pseudo-language, and each built-in
+// catalog as the window and the warnings use it.
+#include "formlayout.h"
+#include "formtexts.h"
+#include "messages.h"
+#include "translation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrane::ui {
+// tests/i18n/fixture.po, compiled by msgfmt: "little" and "big" endian.
+std::span<const BuiltInCatalog> testCatalogs();
+
+void PrintTo(const BuiltInCatalog &catalog, std::ostream *out)
+{
+    *out << catalog.language;
+}
+}  // namespace kestrane::ui
+
+namespace {
+
+using kestrane::gamefile::Failure;
+using kestrane::gamefile::Field;
+using kestrane::gamefile::Operation;
+using namespace kestrane::ui;
+
+std::span<const unsigned char> fixture(std::string_view byteOrder)
+{
+    for (const BuiltInCatalog &catalog : testCatalogs()) {
+        if (catalog.language == byteOrder)
+            return catalog.bytes;
+    }
+    return {};
+}
+
+// Every test that changes the language goes back to English.
+class InLanguage : public ::testing::Test {
+protected:
+    void TearDown() override { useLanguage(""); }
+};
+
+// --- the .mo reader ----------------------------------------------------------
+
+class CatalogByteOrder : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CatalogByteOrder, FindsTextsTextsInAContextAndNothingElse)
+{
+    const std::optional<Catalog> catalog = Catalog::read(fixture(GetParam()));
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->size(), 5u);  // the header, Open, menu|Open, Save, %1 file
+    EXPECT_EQ(catalog->find("Open"), "\u00d6ffnen");
+    EXPECT_EQ(catalog->find(std::string_view("menu\x04Open")), "\u00d6&ffnen");
+    EXPECT_EQ(catalog->find("Save"), "Speichern");
+    // A plural entry is found by its singular, and gives its first form.
+    EXPECT_EQ(catalog->find("%1 file"), "%1 Datei");
+    EXPECT_EQ(catalog->find("%1 files"), std::nullopt);
+    // Not there: left out by msgfmt, before the first, between two, after
+    // the last, the header's empty original, a context without its text.
+    for (const std::string_view missing :
+         {"Untranslated", "Fuzzy", "A", "Opem", "Zzz", "", "menu", "Ope"})
+        EXPECT_EQ(catalog->find(missing), std::nullopt) << missing;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothByteOrders, CatalogByteOrder, ::testing::Values("little", "big"),
+                         [](const auto &info) { return std::string(info.param); });
+
+// A file that is not a whole, sound .mo file is no catalog, and reading it
+// reads nothing outside it.
+struct Damage {
+    const char *name;
+    std::function<void(std::vector<unsigned char> &)> apply;
+};
+
+void PrintTo(const Damage &damage, std::ostream *out) { *out << damage.name; }
+
+void putWord(std::vector<unsigned char> &bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint32_t getWord(const std::vector<unsigned char> &bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | bytes[offset + i];
+    return value;
+}
+
+class DamagedCatalog : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedCatalog, IsNoCatalog)
+{
+    const std::span<const unsigned char> sound = fixture("little");
+    std::vector<unsigned char> bytes(sound.begin(), sound.end());
+    ASSERT_TRUE(Catalog::read(bytes));
+    GetParam().apply(bytes);
+    EXPECT_FALSE(Catalog::read(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedCatalog, ::testing::Values(
+    Damage{"Empty", [](auto &b) { b.clear(); }},
+    Damage{"CutInTheHeader", [](auto &b) { b.resize(27); }},
+    Damage{"CutInTheTables", [](auto &b) { b.resize(getWord(b, 16) + 12); }},
+    Damage{"LastNulCutOff", [](auto &b) { b.pop_back(); }},
+    Damage{"NotAMoFile", [](auto &b) { b[0] ^= 1; }},
+    Damage{"NextMajorRevision", [](auto &b) { putWord(b, 4, 0x00020000); }},
+    Damage{"CountPastTheEnd", [](auto &b) { putWord(b, 8, 0xFFFFFFFF); }},
+    Damage{"TablePastTheEnd", [](auto &b) { putWord(b, 16, 0xFFFFFFF0); }},
+    Damage{"StringPastTheEnd", [](auto &b) { putWord(b, getWord(b, 12) + 8 + 4, 0xFFFFFFFF); }},
+    Damage{"StringWithoutItsNul",
+           [](auto &b) { putWord(b, getWord(b, 16) + 8, getWord(b, getWord(b, 16) + 8) + 1); }},
+    Damage{"OriginalsOutOfOrder", [](auto &b) {
+        // The second and third originals' entries swapped.
+        const std::size_t table = getWord(b, 12);
+        for (std::size_t i = 0; i < 8; ++i)
+            std::swap(b[table + 8 + i], b[table + 16 + i]);
+    }}),
+    [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+// --- the lookup --------------------------------------------------------------
+
+TEST_F(InLanguage, EnglishIsTheTextItselfAndAnUnknownLanguageIsEnglish)
+{
+    const std::string_view text = "Health:";
+    EXPECT_EQ(translate(text).data(), text.data());
+    EXPECT_EQ(languageInUse(), "");
+
+    ASSERT_TRUE(useLanguage("de"));
+    EXPECT_EQ(languageInUse(), "de");
+    EXPECT_EQ(translate(text), "Gesundheit:");
+    // A text no catalog has comes back as it is.
+    const std::string_view unknown = "A text no catalog has";
+    EXPECT_EQ(translate(unknown).data(), unknown.data());
+    EXPECT_EQ(translate("no such context", "Health:"), "Health:");
+
+    EXPECT_FALSE(useLanguage("xx"));
+    EXPECT_EQ(languageInUse(), "");
+    EXPECT_EQ(translate(text), "Health:");
+    EXPECT_FALSE(useLanguage("de_DE"));  // names are the catalogs' own
+}
+
+// The full stop after the system's reason is the language's own, and a
+// reason that ends in its script's full stop gets none.
+TEST_F(InLanguage, AReasonEndsInTheLanguagesFullStop)
+{
+    const Failure failure{.kind = Failure::Kind::FileUnusable,
+                          .operation = Operation::Load,
+                          .fileName = "slot.sav",
+                          .reason = "\u305d\u306e\u3088\u3046\u306a\u30d5\u30a1\u30a4\u30eb"};
+    ASSERT_TRUE(useLanguage("ja"));
+    EXPECT_EQ(translate("sentence end", "."), "\u3002");
+    EXPECT_NE(failureMessage(failure).find("\u30d5\u30a1\u30a4\u30eb\u3002\n"), std::string::npos)
+        << failureMessage(failure);
+    Failure stopped = failure;
+    stopped.reason += "\u3002\r\n";
+    EXPECT_NE(failureMessage(stopped).find("\u30d5\u30a1\u30a4\u30eb\u3002\n"), std::string::npos)
+        << failureMessage(stopped);
+}
+
+struct FormatCase {
+    const char *name;
+    std::string_view pattern;
+    std::vector<std::string_view> arguments;
+    std::string expected;
+};
+
+void PrintTo(const FormatCase &c, std::ostream *out) { *out << c.name; }
+
+class Format : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Format, FillsInThePlaceholders)
+{
+    const FormatCase &c = GetParam();
+    std::string result;
+    switch (c.arguments.size()) {
+    case 0: result = format(c.pattern, {}); break;
+    case 1: result = format(c.pattern, {c.arguments[0]}); break;
+    case 2: result = format(c.pattern, {c.arguments[0], c.arguments[1]}); break;
+    default:
+        result = format(c.pattern, {c.arguments[0], c.arguments[1], c.arguments[2], c.arguments[3],
+                                    c.arguments[4], c.arguments[5], c.arguments[6], c.arguments[7],
+                                    c.arguments[8], c.arguments[9]});
+    }
+    EXPECT_EQ(result, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPattern, Format, ::testing::Values(
+    FormatCase{"InOrder", "Cannot read file %1:", {"a.sav"}, "Cannot read file a.sav:"},
+    FormatCase{"Reordered", "%2 \u304b\u3089 %1", {"one", "two"}, "two \u304b\u3089 one"},
+    FormatCase{"Repeated", "%1/%1", {"x"}, "x/x"},
+    // A file named "%2" stays as it is.
+    FormatCase{"ArgumentsAreNotPatterns", "%1 and %2", {"%2", "b"}, "%2 and b"},
+    FormatCase{"LocaleFlag", "%L1 MiB", {"16"}, "16 MiB"},
+    FormatCase{"NoSuchArgument", "%0 %3 %", {"a", "b"}, "%0 %3 %"},
+    FormatCase{"NoPlaceholder", "100% sure", {}, "100% sure"},
+    FormatCase{"TwoDigits", "%10-%1", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"},
+               "ten-1"}),
+    [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+
+// --- the built-in catalogs, one row per language -----------------------------
+
+// The character after a single "&", in lower case where a menu would not
+// tell the two apart; empty when there is none, "?" when there are two.
+std::string accessKey(std::string_view caption)
+{
+    std::string key;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&')
+            continue;
+        if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        if (!key.empty() || i + 1 == caption.size())
+            return "?";
+        // One UTF-8 character, folded to lower case (Latin, Cyrillic).
+        std::size_t end = i + 2;
+        while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0) == 0x80)
+            ++end;
+        key = caption.substr(i + 1, end - i - 1);
+        if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+            key[0] = char(key[0] - 'A' + 'a');
+        if (key.size() == 2) {
+            char32_t c = (char32_t(key[0] & 0x1F) << 6) | char32_t(key[1] & 0x3F);
+            if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x410 && c <= 0x42F))
+                c += 0x20;
+            else if (c >= 0x400 && c <= 0x40F)
+                c += 0x50;
+            else if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131)
+                c |= (c >= 0x139 && c <= 0x148) || c >= 0x179 ? 0 : 1;
+            key = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        }
+    }
+    return key;
+}
+
+TEST(AccessKey, IsTheCharacterAfterTheAmpersandInLowerCase)
+{
+    EXPECT_EQ(accessKey("&File"), "f");
+    EXPECT_EQ(accessKey("Ay&uda"), "u");
+    EXPECT_EQ(accessKey("\u30d5\u30a1\u30a4\u30eb(&F)"), "f");
+    EXPECT_EQ(accessKey("\u00d6&ffnen"), "f");
+    EXPECT_EQ(accessKey("&\u00c7\u0131k\u0131\u015f"), "\u00e7");
+    EXPECT_EQ(accessKey("&\u0424\u0430\u0439\u043b"), "\u0444");
+    EXPECT_EQ(accessKey("R&&D"), "");
+    EXPECT_EQ(accessKey("&a&b"), "?");
+}
+
+// The texts of the window and of the About box, as the tables hold them.
+std::vector<std::string_view> windowTexts()
+{
+    std::vector<std::string_view> texts{kAboutTitle, keyChord(Shortcut::CtrlO).text,
+                                        keyChord(Shortcut::CtrlS).text,
+                                        kPrefixPlaces.steamGame, kPrefixPlaces.steamAppId,
+                                        kPrefixPlaces.wineDefault, kPrefixPlaces.wineVariable};
+    for (const ControlLayout &layout : kControls) {
+        if (!layout.caption.empty())
+            texts.push_back(layout.caption);
+    }
+    for (const Menu &menu : kMenus) {
+        texts.push_back(menu.caption);
+        for (const MenuEntry &entry : menu.entries) {
+            if (!entry.name.empty() && entry.caption != "-")
+                texts.push_back(entry.caption);
+        }
+    }
+    for (const Credit &credit : kAboutCredits)
+        texts.push_back(credit.role);
+    for (const Field field : {Field::HPL, Field::HPR, Field::Item, Field::Armor})
+        texts.push_back(fieldName(field));
+    return texts;
+}
+
+// Every warning the editor shows, one of each kind.
+std::vector<std::string> warnings()
+{
+    const auto failure = [](Failure::Kind kind, Operation operation) {
+        return Failure{.kind = kind, .operation = operation, .fileName = "slot.sav",
+                       .reason = "reason", .fileSize = 10, .field = Field::Item, .text = "300"};
+    };
+    Failure protectedFolder = failure(Failure::Kind::FileUnusable, Operation::Save);
+    protectedFolder.protectedFolder = true;
+    Failure backupIn = failure(Failure::Kind::BackupFailed, Operation::Save);
+    backupIn.backupPath = "backups";
+    Failure restore = failure(Failure::Kind::PartlyWritten, Operation::Save);
+    restore.backupPath = "backups/copy.bak";
+    return {failureMessage(failure(Failure::Kind::FileUnusable, Operation::Load)),
+            failureMessage(protectedFolder),
+            failureMessage(failure(Failure::Kind::TooShort, Operation::Load)),
+            failureMessage(failure(Failure::Kind::ValueOutOfRange, Operation::Save)),
+            failureMessage(failure(Failure::Kind::BackupFailed, Operation::Save)),
+            failureMessage(backupIn),
+            failureMessage(failure(Failure::Kind::PartlyWritten, Operation::Save)),
+            failureMessage(restore),
+            changedOnDiskQuestion("slot.sav"),
+            aboutText()};
+}
+
+class EachCatalog : public InLanguage,
+                    public ::testing::WithParamInterface<BuiltInCatalog> {};
+
+TEST_P(EachCatalog, TranslatesEveryTextOfTheWindow)
+{
+    const std::optional<Catalog> catalog = Catalog::read(GetParam().bytes);
+    ASSERT_TRUE(catalog);
+    for (const std::string_view text : windowTexts())
+        EXPECT_TRUE(catalog->find(text)) << "no translation of \"" << text << "\"";
+}
+
+// Each menu's key differs from the other's in the menu bar, and each
+// entry's from those of the others in its menu.
+TEST_P(EachCatalog, GivesEveryMenuItsOwnAccessKeys)
+{
+    ASSERT_TRUE(useLanguage(GetParam().language));
+    std::set<std::string> titles;
+    for (const Menu &menu : kMenus) {
+        const std::string_view title = translate(menu.caption);
+        const std::string titleKey = accessKey(title);
+        EXPECT_TRUE(titleKey.size() > 0 && titleKey != "?") << title;
+        EXPECT_TRUE(titles.insert(titleKey).second) << title << ": the key of another menu";
+        std::set<std::string> entries;
+        for (const MenuEntry &entry : menu.entries) {
+            if (entry.name.empty() || entry.caption == "-")
+                continue;
+            const std::string_view caption = translate(entry.caption);
+            const std::string key = accessKey(caption);
+            EXPECT_TRUE(key.size() > 0 && key != "?") << caption;
+            EXPECT_TRUE(entries.insert(key).second) << caption << ": the key of another entry";
+        }
+    }
+    // A shortcut keeps its letter.
+    EXPECT_TRUE(translate(keyChord(Shortcut::CtrlO).text).ends_with("+O"));
+    EXPECT_TRUE(translate(keyChord(Shortcut::CtrlS).text).ends_with("+S"));
+}
+
+// No warning is left in English, and the names stay as they are.
+TEST_P(EachCatalog, TranslatesEveryWarningAndKeepsTheNames)
+{
+    const std::vector<std::string> english = warnings();
+    ASSERT_TRUE(useLanguage(GetParam().language));
+    const std::vector<std::string> translated = warnings();
+    for (std::size_t i = 0; i < english.size(); ++i)
+        EXPECT_NE(translated[i], english[i]);
+    EXPECT_NE(std::string(translate(kAboutTitle)).find("Vizad Kestrane 4 Editor"),
+              std::string::npos);
+    for (const char *name : {"Ferrowin", "Daltrix", "Hemly"})
+        EXPECT_NE(translated.back().find(name), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, EachCatalog, ::testing::ValuesIn(builtInCatalogs()),
+                         [](const auto &info) { return std::string(info.param.language); });
+
+// The English texts keep their access keys, too.
+TEST(EnglishMenus, GiveEveryMenuItsOwnAccessKeys)
+{
+    std::set<std::string> titles;
+    for (const Menu &menu : kMenus) {
+        EXPECT_TRUE(titles.insert(accessKey(menu.caption)).second);
+        std::set<std::string> entries;
+        for (const MenuEntry &entry : menu.entries) {
+            if (!entry.name.empty() && entry.caption != "-") {
+                EXPECT_TRUE(entries.insert(accessKey(entry.caption)).second) << entry.caption;
+            }
+        }
+    }
+}
+
+// --- the pseudo-language ------------------------------------------------------
+#ifdef KESTRANE_PSEUDO_LANGUAGE
+
+std::size_t characters(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+std::vector<std::string> placeholders(std::string_view text)
+{
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%')
+            continue;
+        std::size_t end = i + 1;
+        if (end < text.size() && text[end] == 'L')
+            ++end;
+        const std::size_t digits = end;
+        while (end < text.size() && end < digits + 2 && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end > digits)
+            found.emplace_back(text.substr(i, end - i));
+    }
+    return found;
+}
+
+class PseudoLanguage : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(PseudoLanguage, WrapsAccentsAndLengthensButKeepsWhatTheProgramNeeds)
+{
+    const std::string_view text = GetParam();
+    const std::string pseudo = pseudoTranslation(text);
+    ASSERT_GE(pseudo.size(), 2u);
+    EXPECT_EQ(pseudo.front(), '[');
+    EXPECT_EQ(pseudo.back(), ']');
+    // 40 % longer, rounded up, not counting the brackets.
+    EXPECT_GE((characters(pseudo) - 2) * 5, characters(text) * 7) << pseudo;
+    EXPECT_EQ(placeholders(pseudo), placeholders(text)) << pseudo;
+    EXPECT_EQ(accessKey(pseudo), accessKey(text)) << pseudo;
+    EXPECT_EQ(std::count(pseudo.begin(), pseudo.end(), '\n'),
+              std::count(text.begin(), text.end(), '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachShape, PseudoLanguage, ::testing::Values(
+    "", "&Open", "Ay&uda", "R&&D", "Health:", "Cannot read file %1:",
+    "%1 takes a whole number from 0 to 255, and \u201c%2\u201d is not one.",
+    "First line\n\nthird line:\n%1", "%L1 and %10", "\u30d5\u30a1\u30a4\u30eb(&F)"));
+
+TEST(PseudoText, AccentsLatinLetters)
+{
+    EXPECT_EQ(pseudoTranslation("Health:"), "[\u0124\u00e9\u00e5\u013c\u0163\u0125: !!]");
+    EXPECT_EQ(pseudoTranslation("&Open"), "[&O\u00fe\u00e9\u00f1 !]");
+}
+
+// Every text of the window and every warning comes out in it, and what is
+// filled into a text does not.
+TEST_F(InLanguage, PseudoLanguageShowsEveryText)
+{
+    ASSERT_TRUE(useLanguage(kPseudoLanguage));
+    EXPECT_EQ(languageInUse(), kPseudoLanguage);
+    for (const std::string_view text : windowTexts())
+        EXPECT_EQ(translate(text), pseudoTranslation(text));
+    for (const std::string &warning : warnings())
+        EXPECT_EQ(warning.front(), '[') << warning;
+    const std::string message = changedOnDiskQuestion("slot.sav");
+    EXPECT_NE(message.find(" slot.sav "), std::string::npos) << message;
+}
+
+#endif
+
+}  // namespace
