@@ -25,6 +25,9 @@ attributes() {
         sed -E "s/^$2=\"(.*)\"\$/\\1/; s/&amp;/\\&/g"
 }
 
+# The identifiers of each page's headings, made once a page.
+declare -A heading_ids
+
 # leads_somewhere PAGE TARGET: TARGET, as PAGE links to it, exists.
 leads_somewhere() {
     local page=$1 target=$2 file anchor
@@ -39,7 +42,9 @@ leads_somewhere() {
     fi
     [[ -z $anchor ]] && return 0
     [[ $file == *.md ]] || { echo "$page links to $target: a place in a file that is not a page" >&2; return 1; }
-    attributes "$file" id | grep -qxF -- "$anchor" ||
+    file=$(realpath --relative-to=. "$file")
+    [[ -n ${heading_ids[$file]+set} ]] || heading_ids[$file]=$(attributes "$file" id)
+    grep -qxF -- "$anchor" <<<"${heading_ids[$file]}" ||
         { echo "$page links to $target: $file has no heading with that identifier" >&2; return 1; }
 }
 
