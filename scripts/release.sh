@@ -18,11 +18,21 @@
 # and its key) and SIGN_PASSWORD_FILE (a file holding its password) set, the
 # .exe is signed before it goes into the zip and the MSI, and the MSI too,
 # with osslsigncode and SHA-256. SIGN_TIMESTAMP_URL adds a time stamp from
-# that server. Without them the release is unsigned, and says so.
+# that server. Without them the release is unsigned, and says so. The three
+# go to the signing step alone: they are taken out of the environment before
+# anything else runs, so that the set-up, CMake, the compilers, cpack and
+# lintian never see them.
 #
 # Installs what is missing first. The last line of the output is the path of
 # dist/.
 set -euo pipefail
+
+# Kept in variables of this script alone, not exported.
+sign_pkcs12=${SIGN_PKCS12:-}
+sign_password_file=${SIGN_PASSWORD_FILE:-}
+sign_timestamp_url=${SIGN_TIMESTAMP_URL:-}
+unset SIGN_PKCS12 SIGN_PASSWORD_FILE SIGN_TIMESTAMP_URL
+
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -47,12 +57,17 @@ if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
 fi
 
 signing=no
-if [[ -n ${SIGN_PKCS12:-} || -n ${SIGN_PASSWORD_FILE:-} ]]; then
-    [[ -f ${SIGN_PKCS12:-} ]] || fail "SIGN_PKCS12 names no file: '${SIGN_PKCS12:-}'"
-    [[ -f ${SIGN_PASSWORD_FILE:-} ]] ||
-        fail "SIGN_PASSWORD_FILE names no file: '${SIGN_PASSWORD_FILE:-}'"
+if [[ -n $sign_pkcs12 || -n $sign_password_file ]]; then
+    [[ -f $sign_pkcs12 ]] || fail "SIGN_PKCS12 names no file: '$sign_pkcs12'"
+    [[ -f $sign_password_file ]] || fail "SIGN_PASSWORD_FILE names no file: '$sign_password_file'"
     signing=yes
 fi
+
+# sign FILE DESCRIPTION: the one step that is given the key.
+sign() {
+    SIGN_PKCS12=$sign_pkcs12 SIGN_PASSWORD_FILE=$sign_password_file \
+        SIGN_TIMESTAMP_URL=$sign_timestamp_url "$src/packaging/sign-windows.sh" "$1" "$2" >&2
+}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrane4-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -84,15 +99,17 @@ mkdir "$dist"
 
 # --- The zip ------------------------------------------------------------------
 # One folder with the program, the README and the licence, named so that
-# Windows opens them in a text editor. Entries in a fixed order, with fixed
+# Windows opens them in a text editor; the README as plain text, which says
+# whether the download is signed. Entries in a fixed order, with fixed
 # permissions, the commit's time in UTC and no extra fields.
 stage=$work/stage/$win_name
 mkdir -p "$stage"
 cp "$(cat "$work/windows/program-path.txt")" "$stage/kestrane4-editor.exe"
-cp "$src/README.md" "$stage/README.txt"
+"$src/packaging/readme-txt.sh" "$src/README.md" "$stage/README.txt" "$signing" ||
+    fail "README.txt could not be made"
 cp "$src/LICENSE" "$stage/LICENSE.txt"
 if [[ $signing == yes ]]; then
-    "$src/packaging/sign-windows.sh" "$stage/kestrane4-editor.exe" "Kestrane 4 Editor" >&2
+    sign "$stage/kestrane4-editor.exe" "Kestrane 4 Editor"
 else
     say "no SIGN_PKCS12 and SIGN_PASSWORD_FILE given: the Windows program and installer are not signed"
 fi
@@ -109,7 +126,7 @@ msi=$dist/$win_name.msi
 "$src/packaging/make-msi.sh" "$stage" "$(cat "$work/windows/release-msi-version.txt")" \
     "$msi" "$commit $signing"
 if [[ $signing == yes ]]; then
-    "$src/packaging/sign-windows.sh" "$msi" "Kestrane 4 Editor installer" >&2
+    sign "$msi" "Kestrane 4 Editor installer"
 fi
 
 # --- The .deb -----------------------------------------------------------------

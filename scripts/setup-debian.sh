@@ -24,8 +24,10 @@ packages=(
     # packaging and desktop integration checks, the manual page's among them
     dpkg-dev file desktop-file-utils appstream groff-base
     # releases: the zip, the Windows installer (wixl, msiinfo), signing, the
-    # .deb's check, a throwaway certificate for the signing test
-    zip wixl msitools osslsigncode lintian openssl
+    # .deb's check, a throwaway certificate for the signing test; the
+    # README as plain text for the Windows downloads, and the check of the
+    # README's links
+    zip wixl msitools osslsigncode lintian openssl pandoc
     # sanitizers, fuzzing (ICU for the text reading's model) and benchmarks
     clang libclang-rt-14-dev libfuzzer-14-dev libicu-dev libbenchmark-dev
 )

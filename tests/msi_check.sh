@@ -6,7 +6,7 @@
 #   rights: the program, README.txt and LICENSE.txt in
 #   %LOCALAPPDATA%\Programs\kestrane4-editor, a Start-menu shortcut to it with
 #   the icon, and an entry in Apps & features with name, version, publisher
-#   and icon;
+#   and icon; the README.txt plain text that Notepad shows cleanly;
 # - the installed program starts from there, opens a save named on its
 #   command line and saves it, which makes a backup copy;
 # - msiexec /x /qn removes every file, folder and registry value the install
@@ -17,6 +17,7 @@ lib=$(dirname "$0")/lib
 source "$lib/common.sh"
 source "$lib/xserver.sh"
 source "$lib/wine.sh"
+source "$lib/readme_txt.sh"
 
 program=$(realpath "$1")
 version=$(cat "$2")
@@ -25,7 +26,7 @@ make_work_dir
 # --- the installer ------------------------------------------------------------
 mkdir "$work/folder"
 cp "$program" "$work/folder/kestrane4-editor.exe"
-cp "$sources/README.md" "$work/folder/README.txt"
+make_readme_txt "$work/folder/README.txt"
 cp "$sources/LICENSE" "$work/folder/LICENSE.txt"
 msi=$work/kestrane4-editor.msi
 "$sources/packaging/make-msi.sh" "$work/folder" "$version" "$msi" ||
@@ -93,6 +94,10 @@ check "the install puts exactly the program, README.txt and LICENSE.txt in $inst
     same_list $'kestrane4-editor.exe\nREADME.txt\nLICENSE.txt' "$installed"
 check "the installed program is the one built" same_bytes "$install_dir/kestrane4-editor.exe" "$program"
 check "the installed licence is the LICENSE" same_bytes "$install_dir/LICENSE.txt" "$sources/LICENSE"
+check "the installed README.txt is the README as plain text" \
+    same_bytes "$install_dir/README.txt" "$work/folder/README.txt"
+check "the installed README.txt has no pictures, links or other markup, and reads in Notepad" \
+    readme_txt_is_plain "$install_dir/README.txt"
 
 check "the Start menu has the shortcut 'Kestrane 4 Editor'" test -f "$shortcut"
 lnk_text=$(strings -a "$shortcut"; strings -a -el "$shortcut")

@@ -6,7 +6,10 @@
 #   SHA-256 digests, and the program unsigned does not verify;
 # - the password is not in the output;
 # - with SOURCE_DATE_EPOCH set, signing again gives the same bytes;
-# - the signed program still starts under Wine, and File > Exit ends it.
+# - the signed program still starts under Wine, and File > Exit ends it;
+# - scripts/release.sh keeps the signing variables from its build steps: its
+#   first, cmake, is run as a stand-in that keeps the environment it was
+#   given and stops the release there.
 #
 # usage: sign_check.sh PROGRAM.exe MSI_VERSION_FILE
 lib=$(dirname "$0")/lib
@@ -52,7 +55,7 @@ check "the signed program verifies against the certificate, with SHA-256" verify
 check "signing prints no password" no_password_in "$work/sign.log"
 
 # --- the installer, made of the signed program, signed too ---------------------
-cp "$sources/README.md" "$work/folder/README.txt"
+"$sources/packaging/readme-txt.sh" "$sources/README.md" "$work/folder/README.txt"
 cp "$sources/LICENSE" "$work/folder/LICENSE.txt"
 msi=$work/kestrane4-editor.msi
 "$sources/packaging/make-msi.sh" "$work/folder" "$version" "$msi" || fail "make-msi.sh made no installer"
@@ -83,4 +86,26 @@ xdotool windowfocus --sync "$window" key alt+f
 sleep 0.3
 xdotool key e
 expect_exit "$program_pid" "File > Exit ends the signed program"
+
+# --- a release gives the signing variables to the signing step alone ----------
+# Every step before the signing (the set-up, cmake, the compilers) runs after
+# the first cmake, which sees what all of them would see.
+if git -C "$sources" rev-parse --verify -q HEAD >/dev/null; then
+    mkdir "$work/bin" "$work/tmp"
+    printf '#!/bin/sh\nenv >%q\nexit 1\n' "$work/cmake-environment" >"$work/bin/cmake"
+    chmod +x "$work/bin/cmake"
+    status=0
+    PATH=$work/bin:$PATH TMPDIR=$work/tmp SIGN_TIMESTAMP_URL=http://timestamp.invalid \
+        "$sources/scripts/release.sh" >"$work/release.log" 2>&1 || status=$?
+    check "the release stops at the stand-in cmake (it ended with status $status: $(cat "$work/release.log"))" \
+        test -s "$work/cmake-environment"
+    no_signing_variables() {
+        ! grep -E '^SIGN_(PKCS12|PASSWORD_FILE|TIMESTAMP_URL)=' "$work/cmake-environment" >&2
+    }
+    check "the release's build steps do not see SIGN_PKCS12, SIGN_PASSWORD_FILE or SIGN_TIMESTAMP_URL" \
+        no_signing_variables
+    check "the release prints no password" no_password_in "$work/release.log"
+else
+    echo "not a git clone: the release's environment is not checked"
+fi
 checks_passed

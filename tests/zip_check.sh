@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Packs the Windows build's portable zip into a fresh folder and checks what
 # is in it: exactly the program, the README and the licence, in one folder
-# named after the package; the program a stripped x86-64 Windows program that
-# needs no DLL besides those Windows ships, so it starts wherever it is
-# unpacked.
+# named after the package; the README as plain text that Notepad shows
+# cleanly; the program a stripped x86-64 Windows program that needs no DLL
+# besides those Windows ships, so it starts wherever it is unpacked.
 #
 # usage: zip_check.sh CMAKE CPACK OBJDUMP BUILD_DIR
 source "$(dirname "$0")/lib/common.sh"
+source "$(dirname "$0")/lib/readme_txt.sh"
 
 cmake=$1
 cpack=$2
@@ -29,7 +30,11 @@ check "the zip holds exactly ${expected[*]} (< expected, > packed)" \
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && "$cmake" -E tar xf "$zip")
 folder=$work/unpacked/$name
-check "README.txt is the README" cmp -s "$folder/README.txt" "$sources/README.md"
+make_readme_txt "$work/README.txt"
+check "README.txt is the README as plain text, made by packaging/readme-txt.sh" \
+    same_bytes "$folder/README.txt" "$work/README.txt"
+check "README.txt has no pictures, links or other markup, and reads in Notepad" \
+    readme_txt_is_plain "$folder/README.txt"
 check "LICENSE.txt is the LICENSE" cmp -s "$folder/LICENSE.txt" "$sources/LICENSE"
 
 program=$folder/kestrane4-editor.exe
