@@ -13,7 +13,7 @@
 // types such a number: the value in 64 bits, taken as a signed 16-, 32- or
 // 64-bit integer by how many digits (hexadecimal) or how large a value
 // (octal) it has, an overflow beyond 64 bits; then checked for 0 to 255.
-#include "gamefile/valuetext.h"
+#include "valuetext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +25,8 @@
 
 namespace {
 
-using kestrane::gamefile::byteToText;
-using kestrane::gamefile::textToByte;
+using kestrane::ui::byteToText;
+using kestrane::ui::textToByte;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

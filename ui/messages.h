@@ -2,7 +2,7 @@
 // once for all front ends.
 #pragma once
 
-#include "gamefile/editorform.h"
+#include "gamefile/failure.h"
 
 #include <filesystem>
 #include <string>

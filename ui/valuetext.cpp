@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace kestrane::gamefile {
+namespace kestrane::ui {
 
 namespace {
 
@@ -277,4 +277,4 @@ std::optional<std::uint8_t> textToByte(std::string_view text)
     return static_cast<std::uint8_t>(*magnitude);
 }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::ui
