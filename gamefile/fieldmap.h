@@ -63,8 +63,8 @@ inline constexpr std::uint32_t kWriteSpanLastPosition = 7117;
 inline constexpr std::size_t kWriteSpanLength =
     kWriteSpanLastPosition - kWriteSpanFirstPosition + 1;
 
-// The state of the "Have All Items" check box, with the values it has on the
-// window: Ticked writes the item block.
+// The item choice, as the "Have All Items" check box gives it: Ticked
+// writes the item block.
 enum class CheckValue : std::uint8_t { Clear = 0, Ticked = 1 };
 
 }  // namespace kestrane::gamefile

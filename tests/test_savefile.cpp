@@ -166,8 +166,8 @@ TEST_F(LoadSaveTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWhatIsTh
     EXPECT_EQ(filesIn(dir / "backups").size(), 1U);
 }
 
-// Files that cannot be loaded or saved: each is reported with the file's
-// name, and neither the boxes nor a byte on disk change.
+// Files that cannot be loaded or saved: each is refused with the file's
+// name, and no byte on disk changes.
 struct BadFile {
     const char *name;
     std::function<std::filesystem::path(const TempDir &)> make;

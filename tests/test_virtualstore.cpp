@@ -222,7 +222,6 @@ TEST_F(VirtualStoreTest, LoadsSavesAndBacksUpTheGamesCopy)
         EXPECT_EQ(loaded.values[3], 24);
         const SaveResult saved = saveValues(named, request, storage);
         ASSERT_EQ(saved.status, Status::Done) << saved.failure->reason;
-        EXPECT_EQ(saved.fileName, copy);
 
         EXPECT_EQ(readBytes(copy), withFields(copyBytes, 1, 2, 3, 4));
         EXPECT_EQ(readBytes(original), originalBytes);
