@@ -8,8 +8,7 @@
 // The last line printed is "size ratio R": the median time on the big file
 // over the median time on the small one. The program fails when R is above
 // 1.5 or when a load reads more than a block.
-#include "gamefile/editorform.h"
-#include "gamefile/process.h"
+#include "gamefile/savefile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +25,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,22 +37,42 @@ constexpr std::uint64_t kBigSize = 4ULL * 1024 * 1024 * 1024;
 constexpr double kWorstRatio = 1.5;
 constexpr double kBlock = 4096;
 
-struct BenchForm final : gf::EditorForm {
-    std::array<std::string, 4> texts{"100", "101", "102", "103"};
+// Loads and saves of a file as the editor makes them: a save writes the
+// values with the item block, and expects the bytes the last load or save
+// left. Counts the loads and saves that fail.
+class LoadAndSave {
+public:
+    explicit LoadAndSave(std::filesystem::path backups) : m_storage{.backupFolder = std::move(backups)}
+    {
+    }
+
+    bool load(const std::string &fileName)
+    {
+        const gf::LoadResult loaded = gf::loadValues(fileName, m_storage);
+        m_request.expected = loaded.bytes;
+        return count(!loaded.failure);
+    }
+    bool save(const std::string &fileName)
+    {
+        const gf::SaveResult saved = gf::saveValues(fileName, m_request, m_storage);
+        if (saved.status == gf::SaveResult::Status::Done)
+            m_request.expected = saved.bytes;
+        return count(saved.status == gf::SaveResult::Status::Done);
+    }
+    // A value changed, as a player would.
+    void changeAValue() { m_request.values[0] = m_request.values[0] == 100 ? 101 : 100; }
+
     int failures = 0;
 
-    std::string fieldText(gf::Field field) const override
+private:
+    bool count(bool done)
     {
-        return texts[static_cast<std::size_t>(field)];
+        failures += done ? 0 : 1;
+        return done;
     }
-    void setFieldText(gf::Field field, const std::string &text) override
-    {
-        texts[static_cast<std::size_t>(field)] = text;
-    }
-    gf::CheckValue itemsValue() const override { return gf::CheckValue::Ticked; }
-    void setBusy(bool) override {}
-    void reportFailure(const gf::Failure &) override { ++failures; }
-    bool confirmOverwrite(const std::filesystem::path &) override { return true; }
+
+    gf::Storage m_storage;
+    gf::SaveRequest m_request{.values = {100, 101, 102, 103}, .items = gf::CheckValue::Ticked};
 };
 
 // A folder of its own under the system's temporary folder, removed with
@@ -103,14 +122,13 @@ void makeSaveFile(const std::string &name, std::uint64_t size)
 void loadAndSave(benchmark::State &state, const std::string &fileName,
                  const std::filesystem::path &backups)
 {
-    BenchForm form;
-    gf::Process process(form, gf::Storage{.backupFolder = backups});
+    LoadAndSave editor(backups);
     for (auto _ : state) {
         // A value changed every round, as a player would: a save of an
         // unchanged file makes no new copy.
-        bool done = process.LoadFile(fileName) == gf::Outcome::Done;
-        form.texts[0] = form.texts[0] == "100" ? "101" : "100";
-        done = done && process.SaveFile(fileName) == gf::Outcome::Done;
+        bool done = editor.load(fileName);
+        editor.changeAValue();
+        done = done && editor.save(fileName);
         if (!done) {
             state.SkipWithError("load or save failed");
             break;
@@ -188,11 +206,10 @@ int main(int argc, char **argv)
                 static_cast<unsigned long long>(info.st_blocks) / 2);
 
     const std::filesystem::path backups = folder.path() / "backups";
-    BenchForm form;
-    gf::Process process(form, gf::Storage{.backupFolder = backups});
+    LoadAndSave editor(backups);
     constexpr int kCalls = 1000;
-    const IoCount load = perCall([&] { process.LoadFile(big); }, kCalls);
-    const IoCount save = perCall([&] { process.SaveFile(big); }, 100);
+    const IoCount load = perCall([&] { editor.load(big); }, kCalls);
+    const IoCount save = perCall([&] { editor.save(big); }, 100);
     std::printf("bytes read per load: %.1f\n", load.read);
     std::printf("bytes read per save: %.1f, written: %.1f\n", save.read, save.written);
     std::fflush(stdout);
@@ -221,7 +238,7 @@ int main(int argc, char **argv)
     const auto smallMedian = reporter.medians.find("load_save_8KiB");
     const auto bigMedian = reporter.medians.find("load_save_4GiB_sparse");
     if (smallMedian == reporter.medians.end() || bigMedian == reporter.medians.end()
-        || smallMedian->second <= 0 || form.failures != 0) {
+        || smallMedian->second <= 0 || editor.failures != 0) {
         std::fprintf(stderr, "a benchmark did not run\n");
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "frmeditor.h"
+#include "mainwindow.h"
 #include "kestrane4-version.h"
 
 #include <QApplication>
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     }
     files.insert(files.begin(), named.begin(), named.end());
 
-    frmEditor window;
+    kestrane::editor::MainWindow window;
     window.show();
     // A save named on the command line, or dropped on a launcher, opens as
     // if chosen through File > Open, once the window is there to show a

@@ -1,13 +1,12 @@
-// Loads and saves fuzzed files with fuzzed box texts and checks that a save
-// never corrupts a file: no byte outside the editor's eleven positions ever
-// changes, the length never changes, a file too short to be a save is never
-// written, a failed save changes nothing and makes no copy, a good save
-// leaves exactly one copy of the file as it was, and loading what was saved
-// shows the values that were saved.
-#include "gamefile/editorform.h"
+// Loads and saves fuzzed files with the values of fuzzed box texts and
+// checks that a save never corrupts a file: no byte outside the editor's
+// eleven positions ever changes, the length never changes, a file too short
+// to be a save is never written, a failed save changes nothing and makes no
+// copy, a good save leaves exactly one copy of the file as it was, and
+// loading what was saved gives the values that were saved.
 #include "gamefile/fieldmap.h"
-#include "gamefile/process.h"
-#include "gamefile/valuetext.h"
+#include "gamefile/savefile.h"
+#include "valuetext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -42,39 +41,6 @@ void check(bool ok, const char *what)
     if (!ok)
         fault(what);
 }
-
-// The window as the load and save procedures see it.
-struct FuzzForm final : gf::EditorForm {
-    std::array<std::string, 4> texts{};
-    gf::CheckValue items = gf::CheckValue::Clear;
-    int busyDepth = 0;
-    std::vector<gf::Failure> failures;
-
-    std::string fieldText(gf::Field field) const override
-    {
-        return texts[static_cast<std::size_t>(field)];
-    }
-    void setFieldText(gf::Field field, const std::string &text) override
-    {
-        texts[static_cast<std::size_t>(field)] = text;
-    }
-    gf::CheckValue itemsValue() const override { return items; }
-    void setBusy(bool busy) override
-    {
-        busyDepth += busy ? 1 : -1;
-        check(busyDepth == 0 || busyDepth == 1, "wait cursor nested or restored twice");
-    }
-    void reportFailure(const gf::Failure &failure) override
-    {
-        check(busyDepth == 0, "failure reported under the wait cursor");
-        failures.push_back(failure);
-    }
-    // Nothing else writes to the file, so the question never comes.
-    bool confirmOverwrite(const std::filesystem::path &) override
-    {
-        fault("asked about a change on disk that nobody made");
-    }
-};
 
 // A file and a backup folder of their own per process, on a memory file
 // system when there is one, so that the flushes of each save cost nothing.
@@ -201,55 +167,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::filesystem::remove(copy);
     const bool longEnough = length >= gf::kMinimumFileSize;
 
-    FuzzForm form;
-    form.texts = {"a", "b", "c", "d"};
-    gf::Process process(form, gf::Storage{.backupFolder = scratch().backups()});
+    const gf::Storage storage{.backupFolder = scratch().backups()};
 
-    // Load: the four bytes as text, or a refusal that leaves the boxes alone.
-    const gf::Outcome loaded = process.LoadFile(name);
-    check(form.busyDepth == 0, "wait cursor left on after a load");
+    // Load: the four bytes and the write span, or a refusal as too short.
+    const gf::LoadResult loaded = gf::loadValues(name, storage);
     check(readFile(name) == original, "a load changed the file");
     if (longEnough) {
-        check(loaded == gf::Outcome::Done && form.failures.empty(), "a long enough file did not load");
-        for (const auto &info : gf::kFieldMap) {
-            const std::string expected = gf::byteToText(original[at(info.position)]);
-            check(form.fieldText(info.field) == expected, "a box does not show its byte");
-        }
+        check(!loaded.failure, "a long enough file did not load");
+        for (std::size_t i = 0; i < gf::kFieldMap.size(); ++i)
+            check(loaded.values[i] == original[at(gf::kFieldMap[i].position)],
+                  "a load does not give a field's byte");
+        check(std::equal(loaded.bytes.begin(), loaded.bytes.end(),
+                         original.begin() + static_cast<std::ptrdiff_t>(at(gf::kWriteSpanFirstPosition))),
+              "a load does not give the bytes a save writes over");
     } else {
-        check(loaded == gf::Outcome::Failed && form.failures.size() == 1
-                  && form.failures[0].kind == gf::Failure::Kind::TooShort
-                  && form.failures[0].fileSize == length,
+        check(loaded.failure && loaded.failure->kind == gf::Failure::Kind::TooShort
+                  && loaded.failure->fileSize == length,
               "a short file was not refused as too short");
-        check(form.texts == (std::array<std::string, 4>{"a", "b", "c", "d"}),
-              "a refused load changed the boxes");
     }
 
-    // Save the fuzzed texts.
-    form.failures.clear();
-    form.texts = typed;
-    form.items = items;
+    // Save the fuzzed texts' values, as the session reads them from the
+    // boxes; a text that is no byte stops the save there, before the file
+    // is used.
     std::array<std::optional<std::uint8_t>, 4> values{};
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = gf::textToByte(typed[i]);
-    const bool allValid = std::all_of(values.begin(), values.end(),
-                                      [](const auto &value) { return value.has_value(); });
-    const gf::Outcome saved = process.SaveFile(name);
-    check(form.busyDepth == 0, "wait cursor left on after a save");
+        values[i] = kestrane::ui::textToByte(typed[i]);
+    if (!std::all_of(values.begin(), values.end(), [](const auto &value) { return value.has_value(); }))
+        return 0;
+    gf::SaveRequest request{.items = items};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        request.values[i] = *values[i];
+    if (!loaded.failure)
+        request.expected = loaded.bytes;  // nothing else writes to the file
+    const gf::SaveResult saved = gf::saveValues(name, request, storage);
     const Bytes after = readFile(name);
     check(after.size() == original.size(), "a save changed the file's length");
+    check(saved.status != gf::SaveResult::Status::ChangedOnDisk,
+          "a change on disk that nobody made");
 
-    if (!allValid || !longEnough) {
-        check(saved == gf::Outcome::Failed && form.failures.size() == 1, "a bad save did not fail once");
+    if (!longEnough) {
+        check(saved.status == gf::SaveResult::Status::Failed && saved.failure
+                  && saved.failure->kind == gf::Failure::Kind::TooShort,
+              "a short file was not refused as too short");
         check(after == original, "a failed save changed the file");
         check(backupCopies().empty(), "a refused save made a backup copy");
-        const auto kind = form.failures[0].kind;
-        check(allValid ? kind == gf::Failure::Kind::TooShort
-                       : kind == gf::Failure::Kind::ValueOutOfRange,
-              "a failed save gave the wrong reason");
         return 0;
     }
 
-    check(saved == gf::Outcome::Done && form.failures.empty(), "a good save did not complete");
+    check(saved.status == gf::SaveResult::Status::Done && !saved.failure, "a good save did not complete");
     const auto copies = backupCopies();
     check(copies.size() == 1 && readFile(copies[0].string()) == original,
           "a good save left no copy of the file as it was");
@@ -265,11 +230,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::uint8_t expected = items == gf::CheckValue::Ticked ? kItemBlock[k] : original[index];
         check(after[index] == expected, "the item block is wrong");
     }
+    check(std::equal(saved.bytes.begin(), saved.bytes.end(),
+                     after.begin() + static_cast<std::ptrdiff_t>(at(gf::kWriteSpanFirstPosition))),
+          "a save does not give the bytes it wrote");
 
-    // Loading what was saved shows exactly the saved values.
-    form.texts = {};
-    check(process.LoadFile(name) == gf::Outcome::Done, "a saved file did not load");
-    for (std::size_t i = 0; i < values.size(); ++i)
-        check(form.texts[i] == gf::byteToText(*values[i]), "loading a saved file shows other values");
+    // Loading what was saved gives exactly the saved values, shown as the
+    // texts they read back as.
+    const gf::LoadResult reloaded = gf::loadValues(name, storage);
+    check(!reloaded.failure, "a saved file did not load");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        check(reloaded.values[i] == *values[i], "loading a saved file gives other values");
+        check(kestrane::ui::textToByte(kestrane::ui::byteToText(reloaded.values[i])) == values[i],
+              "a loaded value does not read back as itself");
+    }
     return 0;
 }

@@ -24,7 +24,7 @@
 // decimal digits and blanks lie, is tried once in "1_5", "&_17" and
 // "&_H17", so the editor's digit table and blanks are checked against the
 // model's for each.
-#include "gamefile/valuetext.h"
+#include "valuetext.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -41,8 +41,8 @@
 
 namespace {
 
-using kestrane::gamefile::byteToText;
-using kestrane::gamefile::textToByte;
+using kestrane::ui::byteToText;
+using kestrane::ui::textToByte;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

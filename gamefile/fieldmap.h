@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace kestrane::gamefile {
 
@@ -18,15 +17,15 @@ enum class Field : std::uint8_t { HPL, HPR, Item, Armor };
 
 struct FieldInfo {
     Field field;
-    std::string_view control;  // name of the text box that shows the value
-    std::uint32_t position;    // 1-based position of its single unsigned byte
+    std::uint32_t position;  // 1-based position of its single unsigned byte
 };
 
+// In the order of Field, so that kFieldMap[i].field is Field(i).
 inline constexpr std::array<FieldInfo, 4> kFieldMap{{
-    {Field::HPL, "txtHPL", 7113},    // health, left box
-    {Field::HPR, "txtHPR", 7114},    // health, right box (a separate number)
-    {Field::Item, "txtItem", 7106},  // items left
-    {Field::Armor, "txtArmor", 7117},  // armor hits left
+    {Field::HPL, 7113},    // health, left
+    {Field::HPR, 7114},    // health, right (a separate number)
+    {Field::Item, 7106},   // items left
+    {Field::Armor, 7117},  // armor hits left
 }};
 
 constexpr std::uint64_t offsetOf(std::uint32_t position) { return position - 1; }
@@ -35,6 +34,16 @@ constexpr const FieldInfo &fieldInfo(Field field)
 {
     return kFieldMap[static_cast<std::size_t>(field)];
 }
+
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
+            if (static_cast<std::size_t>(kFieldMap[i].field) != i)
+                return false;
+        }
+        return true;
+    }(),
+    "kFieldMap is not in the order of Field");
 
 // "Have All Items": six 16-bit little-endian writes of the values 1 to 6 at
 // positions 7099 to 7104. Each write also puts a zero in the byte after it,
@@ -54,8 +63,8 @@ inline constexpr std::uint32_t kWriteSpanLastPosition = 7117;
 inline constexpr std::size_t kWriteSpanLength =
     kWriteSpanLastPosition - kWriteSpanFirstPosition + 1;
 
-// The state of the "Have All Items" check box, with the values it has on the
-// window: Ticked writes the item block.
+// The item choice, as the "Have All Items" check box gives it: Ticked
+// writes the item block.
 enum class CheckValue : std::uint8_t { Clear = 0, Ticked = 1 };
 
 }  // namespace kestrane::gamefile

@@ -1,7 +1,7 @@
 // The copy made before every save: where it goes, what it is called, what
 // it holds, how many are kept, and that no copy means no save.
 #include "gamefile/backup.h"
-#include "gamefile/process.h"
+#include "gamefile/savefile.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +28,11 @@ using kestrane::gamefile::defaultBackupFolder;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::kBackupSizeLimit;
 using kestrane::gamefile::makeBackup;
-using kestrane::gamefile::Outcome;
-using kestrane::gamefile::Process;
+using kestrane::gamefile::SaveRequest;
+using kestrane::gamefile::SaveResult;
+using kestrane::gamefile::saveValues;
 using kestrane::gamefile::Storage;
-
-constexpr std::size_t kSaveSize = 8192;
+using Status = kestrane::gamefile::SaveResult::Status;
 
 // 2026-12-12 23:45:01.123 UTC.
 const std::chrono::system_clock::time_point kTime =
@@ -41,24 +41,22 @@ const std::chrono::system_clock::time_point kTime =
 
 std::string nameOf(const std::filesystem::path &file) { return file.filename().string(); }
 
-class BackupTest : public ::testing::Test {
+class BackupTest : public SaveFileTest {
 protected:
-    BackupTest() { form.texts = {"1", "2", "3", "4"}; }
-
-    std::filesystem::path makeSave(const Bytes &bytes, const std::string &name = "slot 1.sav")
+    // A save of the request's values, with copies in the test's backup
+    // folder or as `other` says.
+    SaveResult saveFile(const std::filesystem::path &file) { return saveFile(file, storage); }
+    SaveResult saveFile(const std::filesystem::path &file, const Storage &other)
     {
-        const auto path = dir / name;
-        writeBytes(path, bytes);
-        return path;
+        return saveValues(file, request, other);
     }
 
     std::vector<std::filesystem::path> copies() const { return filesIn(backups); }
 
-    TempDir dir;
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    FakeForm form;
-    Process process{form, Storage{.backupFolder = backups}};
+    Storage storage{.backupFolder = backups};
+    SaveRequest request{.values = {1, 2, 3, 4}};
 };
 
 TEST_F(BackupTest, NameHoldsTheSaveTheTimeAndTheFolder)
@@ -94,7 +92,8 @@ TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
     // And the save itself can be written, its copy made.
     const Bytes original = patternBytes(kSaveSize);
     writeBytes(save, original);
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done) << form.failures.at(0).reason;
+    const SaveResult saved = saveFile(save);
+    ASSERT_EQ(saved.status, Status::Done) << saved.failure->reason;
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);
 }
@@ -110,8 +109,8 @@ TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
     plan.beforeWrite = [&] {
         copiedFirst = plan.writes == 0 && copies().size() == 1 && readBytes(copies()[0]) == original;
     };
-    Process watched{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
-    ASSERT_EQ(watched.SaveFile(save), Outcome::Done);
+    const Storage watched{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    ASSERT_EQ(saveFile(save, watched).status, Status::Done);
     EXPECT_TRUE(copiedFirst) << "no whole copy before the save wrote to the file";
     EXPECT_EQ(plan.writes, 1);
 
@@ -123,8 +122,8 @@ TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
 
     // The next save copies the file as the first save left it.
     const Bytes firstSaved = readBytes(save);
-    form.items = CheckValue::Ticked;
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    request.items = CheckValue::Ticked;
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     const auto both = copies();
     ASSERT_EQ(both.size(), 2U);
     EXPECT_EQ(readBytes(both[0]), original);
@@ -155,15 +154,15 @@ TEST_P(TwoSavesTest, KeepTheirOwnCopies)
     writeBytes(first, original);
     writeBytes(second, original);
 
-    ASSERT_EQ(process.SaveFile(first), Outcome::Done);
+    ASSERT_EQ(saveFile(first).status, Status::Done);
     ASSERT_EQ(copies().size(), 1U);
     const auto firstCopy = copies()[0];
-    ASSERT_EQ(process.SaveFile(second), Outcome::Done);
+    ASSERT_EQ(saveFile(second).status, Status::Done);
     EXPECT_EQ(copies().size(), 2U) << "the second save's file as it was has no copy of its own";
     // 20 more saves of the second, each with other values: more than are kept.
     for (int i = 0; i < 20; ++i) {
-        form.texts[0] = std::to_string(i);
-        ASSERT_EQ(process.SaveFile(second), Outcome::Done);
+        request.values[0] = static_cast<std::uint8_t>(i);
+        ASSERT_EQ(saveFile(second).status, Status::Done);
     }
 
     EXPECT_TRUE(std::filesystem::exists(firstCopy)) << "the first save's only copy was deleted";
@@ -188,17 +187,17 @@ TEST_F(BackupTest, ACopyIsMadeOnlyOfBytesTheNewestCopyDoesNotHold)
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
     for (int i = 0; i < 6; ++i)
-        ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+        ASSERT_EQ(saveFile(save).status, Status::Done);
     // The original, and the file as the first save left it.
     ASSERT_EQ(copies().size(), 2U);
 
-    form.texts = {"5", "6", "7", "8"};
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    request.values = {5, 6, 7, 8};
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     ASSERT_EQ(copies().size(), 2U) << "the file as the saves left it has a copy already";
-    form.texts = {"1", "2", "3", "4"};
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    request.values = {1, 2, 3, 4};
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     EXPECT_EQ(copies().size(), 3U) << "same size, other bytes";
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     EXPECT_EQ(copies().size(), 4U) << "bytes that only an older copy holds";
 }
 
@@ -207,23 +206,24 @@ TEST_F(BackupTest, ACopyIsMadeOnlyOfBytesTheNewestCopyDoesNotHold)
 TEST_F(BackupTest, AFailedSaveNamesTheNewestCopyWhenItMadeNone)
 {
     const auto save = makeSave(patternBytes(kSaveSize));
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     const auto before = copies();
     ASSERT_EQ(before.size(), 2U);
     const Bytes saved = readBytes(save);
 
     // Five bytes of the item block reach the file, and the put-back fails.
-    form.items = CheckValue::Ticked;
+    request.items = CheckValue::Ticked;
     FaultPlan plan{.failingWrites = {{1, 5}, {2, 0}}};
-    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
-    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const SaveResult result = saveFile(save, failing);
+    EXPECT_EQ(result.status, Status::Failed);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::PartlyWritten);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->kind, Failure::Kind::PartlyWritten);
     EXPECT_EQ(copies(), before);
-    ASSERT_FALSE(form.failures[0].backupPath.empty());
-    EXPECT_EQ(readBytes(form.failures[0].backupPath), saved);
+    ASSERT_FALSE(result.failure->backupPath.empty());
+    EXPECT_EQ(readBytes(result.failure->backupPath), saved);
 }
 
 // A newest copy that cannot be read is no proof that its bytes are there:
@@ -232,10 +232,10 @@ TEST_F(BackupTest, ACopyThatCannotBeReadIsNotTakenForTheFile)
 {
     const auto save = makeSave(patternBytes(kSaveSize));
     FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t) { return true; }};
-    Process unreadable{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)}};
-    ASSERT_EQ(unreadable.SaveFile(save), Outcome::Done);
-    ASSERT_EQ(unreadable.SaveFile(save), Outcome::Done);
-    ASSERT_EQ(unreadable.SaveFile(save), Outcome::Done);
+    const Storage unreadable{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
+    ASSERT_EQ(saveFile(save, unreadable).status, Status::Done);
+    ASSERT_EQ(saveFile(save, unreadable).status, Status::Done);
+    ASSERT_EQ(saveFile(save, unreadable).status, Status::Done);
     EXPECT_GE(plan.reads, 1);
     EXPECT_EQ(copies().size(), 3U);
 }
@@ -248,13 +248,14 @@ TEST_F(BackupTest, ASaveThatCannotBeReadForItsCopyIsRefused)
     FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t size) {
         return size == kSaveSize;  // the whole file
     }};
-    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
 
-    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+    const SaveResult result = saveFile(save, failing);
+    EXPECT_EQ(result.status, Status::Failed);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
-    EXPECT_EQ(form.failures[0].reason, plan.error.message());
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(result.failure->reason, plan.error.message());
     EXPECT_EQ(plan.writes, 0);
     EXPECT_EQ(readBytes(save), original);
     EXPECT_TRUE(copies().empty());
@@ -276,7 +277,7 @@ TEST_F(BackupTest, CopiesAndTheirFoldersAreTheUsersAlone)
     const mode_t umask = ::umask(022);
     const auto save = makeSave(patternBytes(kSaveSize));
     ASSERT_FALSE(std::filesystem::exists(backups.parent_path()));
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(modeOf(copies()[0]), 0600U);
     EXPECT_EQ(modeOf(backups), 0700U);
@@ -287,8 +288,8 @@ TEST_F(BackupTest, CopiesAndTheirFoldersAreTheUsersAlone)
     std::filesystem::create_directories(open);
     std::filesystem::permissions(open.parent_path(), std::filesystem::perms(0755));
     std::filesystem::permissions(open, std::filesystem::perms(0755));
-    Process elsewhere{form, Storage{.backupFolder = open}};
-    ASSERT_EQ(elsewhere.SaveFile(save), Outcome::Done);
+    const Storage elsewhere{.backupFolder = open};
+    ASSERT_EQ(saveFile(save, elsewhere).status, Status::Done);
     EXPECT_EQ(modeOf(open), 0700U);
     EXPECT_EQ(modeOf(open.parent_path()), 0755U);
     ASSERT_EQ(filesIn(open).size(), 1U);
@@ -317,9 +318,9 @@ TEST_F(BackupTest, TheSameFolderInOtherLettersIsOneSet)
 
     // And the newest copy made through one spelling is found through the other.
     writeBytes(save, patternBytes(kSaveSize));
-    ASSERT_EQ(process.SaveFile(std::filesystem::path(upper) / "Slot 1.sav"), Outcome::Done);
-    ASSERT_EQ(process.SaveFile(std::filesystem::path(lower) / "Slot 1.sav"), Outcome::Done);
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(saveFile(std::filesystem::path(upper) / "Slot 1.sav").status, Status::Done);
+    ASSERT_EQ(saveFile(std::filesystem::path(lower) / "Slot 1.sav").status, Status::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     EXPECT_EQ(copies().size(), 2U);
 }
 
@@ -347,7 +348,7 @@ TEST_F(BackupTest, CopiesTaggedWithTheFolderAsTypedStillCount)
         writeBytes(backups / (name.substr(0, 35) + tag + ".bak"), {static_cast<std::uint8_t>(i)});
     }
 
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     EXPECT_EQ(copies().size(), 20U);
 }
 #endif
@@ -412,7 +413,7 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
         backups / backupName(save, std::chrono::sys_days{std::chrono::year{1990} / 1 / 1});
     std::filesystem::create_directory(folder);
 
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
 
     for (const auto &other : others)
         EXPECT_TRUE(std::filesystem::exists(other)) << other;
@@ -447,9 +448,9 @@ TEST_F(BackupTest, AFailedSaveDeletesNoCopy)
                    {static_cast<std::uint8_t>(i)});
     }
     FaultPlan plan{.failingWrites = {{1, 0}}};
-    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
 
-    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+    EXPECT_EQ(saveFile(save, failing).status, Status::Failed);
     EXPECT_EQ(copies().size(), 26U) << "the 25 there before and the one just made";
 }
 
@@ -459,7 +460,7 @@ TEST_F(BackupTest, LargeFilesAreSavedWithoutACopy)
     writeBytes(save, patternBytes(kSaveSize));
     std::filesystem::resize_file(save, kBackupSizeLimit + 1);
 
-    ASSERT_EQ(process.SaveFile(save), Outcome::Done);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     EXPECT_TRUE(copies().empty());
     EXPECT_EQ(std::filesystem::file_size(save), kBackupSizeLimit + 1);
     EXPECT_EQ(at(readHead(save, kSaveSize), 7117), 4);
@@ -482,14 +483,15 @@ TEST_P(BrokenBackupTest, RefusesTheSaveAndLeavesNothingBehind)
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
     FaultPlan plan = GetParam().plan;
-    Process failing{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)}};
+    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
 
-    EXPECT_EQ(failing.SaveFile(save), Outcome::Failed);
+    const SaveResult result = saveFile(save, failing);
+    EXPECT_EQ(result.status, Status::Failed);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::BackupFailed);
-    EXPECT_EQ(form.failures[0].backupPath, backups);
-    EXPECT_EQ(form.failures[0].reason, plan.error.message());
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(result.failure->backupPath, backups);
+    EXPECT_EQ(result.failure->reason, plan.error.message());
     EXPECT_EQ(readBytes(save), original);
     EXPECT_TRUE(copies().empty()) << copies().front();
 }
@@ -507,14 +509,15 @@ TEST_F(BackupTest, AFolderThatCannotBeMadeRefusesTheSave)
     const auto save = makeSave(original);
     writeBytes(data / "file", {0});
     const auto impossible = data / "file" / "backups";
-    Process blocked{form, Storage{.backupFolder = impossible}};
+    const Storage blocked{.backupFolder = impossible};
 
-    EXPECT_EQ(blocked.SaveFile(save), Outcome::Failed);
+    const SaveResult result = saveFile(save, blocked);
+    EXPECT_EQ(result.status, Status::Failed);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::BackupFailed);
-    EXPECT_EQ(form.failures[0].backupPath, impossible);
-    EXPECT_FALSE(form.failures[0].reason.empty());
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(result.failure->backupPath, impossible);
+    EXPECT_FALSE(result.failure->reason.empty());
     EXPECT_EQ(readBytes(save), original);
 }
 
@@ -532,8 +535,8 @@ TEST_F(DataFolderTest, CopiesGoToTheDataFolderTheSystemNames)
 
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
-    Process plain{form};
-    ASSERT_EQ(plain.SaveFile(save), Outcome::Done);
+    const Storage plain;
+    ASSERT_EQ(saveFile(save, plain).status, Status::Done);
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);
 }

@@ -1,7 +1,7 @@
 // A save whose write or flush fails partway: the bytes that were there are
 // put back, and the user is told "not changed" only when they are.
 #include "gamefile/backup.h"
-#include "gamefile/process.h"
+#include "gamefile/savefile.h"
 #include "messages.h"
 #include "testfiles.h"
 
@@ -15,12 +15,10 @@ using namespace kestrane::testing;
 using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::kBackupSizeLimit;
-using kestrane::gamefile::Outcome;
-using kestrane::gamefile::Process;
+using kestrane::gamefile::SaveResult;
+using kestrane::gamefile::saveValues;
 using kestrane::gamefile::Storage;
 using kestrane::ui::failureMessage;
-
-constexpr std::size_t kSaveSize = 8192;
 
 struct FailedSave {
     const char *name;
@@ -44,15 +42,13 @@ protected:
         const Bytes original = readHead(save, kSaveSize);
         const bool copied = size <= kBackupSizeLimit;
         FaultPlan plan = GetParam().plan;
-        FakeForm form;
-        form.texts = {"1", "2", "3", "4"};
-        form.items = CheckValue::Ticked;
-        Process process{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+        const SaveResult result =
+            saveValues(save, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked},
+                       Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)});
 
-        EXPECT_EQ(process.SaveFile(save), Outcome::Failed);
-
-        ASSERT_EQ(form.failures.size(), 1U);
-        const Failure &failure = form.failures[0];
+        EXPECT_EQ(result.status, SaveResult::Status::Failed);
+        ASSERT_TRUE(result.failure);
+        const Failure &failure = *result.failure;
         EXPECT_EQ(failure.kind, GetParam().kind);
         EXPECT_EQ(failure.reason, plan.error.message()) << "not the first failure's reason";
         EXPECT_GE(plan.writes, 2) << "the bytes that were there were not put back";

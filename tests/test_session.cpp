@@ -2,15 +2,18 @@
 // file Save writes, what the user is told and asked, and that a save never
 // writes over a change made on disk without a Yes.
 #include "editorsession.h"
+#include "fakewindow.h"
+#include "formlayout.h"
 #include "formtexts.h"
+#include "messages.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,78 +21,15 @@ namespace {
 
 using namespace kestrane::testing;
 using kestrane::gamefile::CheckValue;
+using kestrane::gamefile::Failure;
 using kestrane::gamefile::Field;
 using kestrane::ui::Command;
 using kestrane::ui::EditorSession;
 using kestrane::ui::Message;
 using kestrane::ui::MessageIcon;
 
-constexpr std::size_t kSaveSize = 8192;
-
-// A window that records what the session asks of it.
-class FakeWindow : public kestrane::ui::EditorWindow {
-public:
-    std::array<std::string, 4> texts{};
-    CheckValue items = CheckValue::Clear;
-    std::deque<std::optional<std::filesystem::path>> dialogAnswers;  // the open dialog's
-    std::deque<bool> yesNoAnswers;                                   // the questions'
-    std::vector<Message> messages;  // shown, and asked, in order
-    std::vector<std::string> events;
-    std::function<void()> whileAsking;  // what happens while a question is up
-    int busyDepth = 0;
-
-    std::string fieldText(Field field) const override { return texts[index(field)]; }
-    void setFieldText(Field field, const std::string &text) override
-    {
-        texts[index(field)] = text;
-    }
-    CheckValue itemsValue() const override { return items; }
-    void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
-    std::optional<std::filesystem::path> chooseFileToOpen() override
-    {
-        events.push_back("dialog");
-        std::optional<std::filesystem::path> answer = dialogAnswers.front();
-        dialogAnswers.pop_front();
-        return answer;
-    }
-    void showMessage(const Message &message) override
-    {
-        EXPECT_EQ(busyDepth, 0) << "a message over the wait cursor";
-        events.push_back("message");
-        messages.push_back(message);
-    }
-    bool askYesNo(const Message &message) override
-    {
-        EXPECT_EQ(busyDepth, 0) << "a question over the wait cursor";
-        events.push_back("question");
-        messages.push_back(message);
-        if (whileAsking)
-            std::exchange(whileAsking, nullptr)();
-        const bool answer = yesNoAnswers.front();
-        yesNoAnswers.pop_front();
-        return answer;
-    }
-    void focusField(Field field) override
-    {
-        events.push_back(std::string("focus ") + std::string(
-            kestrane::gamefile::fieldInfo(field).control));
-    }
-    void close() override { events.push_back("close"); }
-
-private:
-    static std::size_t index(Field field) { return static_cast<std::size_t>(field); }
-};
-
-class SessionTest : public ::testing::Test {
+class SessionTest : public SaveFileTest {
 protected:
-    std::filesystem::path makeSave(const Bytes &bytes, const std::string &name = "save.dat")
-    {
-        const auto path = dir / name;
-        writeBytes(path, bytes);
-        return path;
-    }
-
-    TempDir dir;
     FakeWindow window;
     EditorSession session{window, {.backupFolder = dir / "backups"}};
 };
@@ -108,6 +48,53 @@ TEST_F(SessionTest, OpenLoadsTheChosenFileAndSaveWritesIt)
     session.run(Command::Save);
     EXPECT_EQ(readBytes(path), withFields(original, 42, 2, 3, 4));
     EXPECT_TRUE(window.messages.empty());
+}
+
+// A load shows each field's byte as decimal text; a load and a save each
+// show the wait cursor once, while the file is in use.
+TEST_F(SessionTest, LoadShowsTheFourFieldBytesAsDecimalText)
+{
+    const Bytes bytes = withFields(patternBytes(kSaveSize), 0x00, 0xFF, 0x0A, 0x63);
+    const auto path = makeSave(bytes);
+
+    ASSERT_TRUE(session.openFile(path));
+    EXPECT_EQ(window.texts, (std::array<std::string, 4>{"0", "255", "10", "99"}));
+    EXPECT_EQ(window.busyCalls, 2);
+    EXPECT_EQ(readBytes(path), bytes) << "a load wrote to the file";
+
+    window.texts = {"10", "11", "12", "13"};
+    session.run(Command::Save);
+    EXPECT_EQ(readBytes(path), withFields(bytes, 10, 11, 12, 13));
+    EXPECT_EQ(window.busyCalls, 4);
+    EXPECT_EQ(window.busyDepth, 0);
+    EXPECT_TRUE(window.events.empty());
+}
+
+TEST_F(SessionTest, LoadingASecondFileReplacesAllFourBoxes)
+{
+    Bytes first = patternBytes(kSaveSize);
+    Bytes second = patternBytes(kSaveSize);
+    for (const auto position : {7113u, 7114u, 7106u, 7117u}) {
+        at(first, position) = 1;
+        at(second, position) = 2;
+    }
+    ASSERT_TRUE(session.openFile(makeSave(first, "first.dat")));
+    ASSERT_TRUE(session.openFile(makeSave(second, "second.dat")));
+    EXPECT_EQ(window.texts, (std::array<std::string, 4>{"2", "2", "2", "2"}));
+    EXPECT_EQ(session.currentFile(), dir / "second.dat");
+}
+
+// An empty name, as a command line may give one, is no file: nothing is
+// read, shown or written.
+TEST_F(SessionTest, AnEmptyNameDoesNothingAtAll)
+{
+    window.texts = {"a", "b", "c", "999"};
+    EXPECT_FALSE(session.openFile(""));
+    session.run(Command::Save);
+    EXPECT_EQ(window.texts, (std::array<std::string, 4>{"a", "b", "c", "999"}));
+    EXPECT_EQ(window.busyCalls, 0);
+    EXPECT_TRUE(window.events.empty());
+    EXPECT_TRUE(session.currentFile().empty());
 }
 
 // Cancel, or a file that does not load, leaves the boxes and the file Save
@@ -141,20 +128,74 @@ TEST_F(SessionTest, SaveBeforeAnyOpenDoesNothing)
     EXPECT_TRUE(filesIn(dir.path()).empty());
 }
 
-// The warning first, then the refused box takes the focus, its text
-// selected; nothing is written.
-TEST_F(SessionTest, ARefusedValueIsReportedAndItsBoxFocused)
+// A box whose text is no byte stops the save before the file is opened:
+// not even the fields before it are written, and no copy is made. The
+// warning names the file and the field, and then that box takes the focus,
+// its text selected.
+struct RefusedValue {
+    Field field;
+    const char *box;  // the name of the box that takes the focus
+    const char *text;
+};
+
+void PrintTo(const RefusedValue &refused, std::ostream *out) { *out << refused.box; }
+
+class RefusedValueTest : public SessionTest, public ::testing::WithParamInterface<RefusedValue> {};
+
+TEST_P(RefusedValueTest, IsReportedAndItsBoxFocused)
 {
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
     ASSERT_TRUE(session.openFile(path));
-    window.texts[2] = "300";
+    window.texts[static_cast<std::size_t>(GetParam().field)] = GetParam().text;
+    const auto texts = window.texts;
+    window.items = CheckValue::Ticked;
 
     session.run(Command::Save);
-    EXPECT_EQ(window.events, (std::vector<std::string>{"message", "focus txtItem"}));
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"message", std::string("focus ") + GetParam().box}));
+    ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].title, "S. Kestrane 4");
-    EXPECT_NE(window.messages[0].text.find("\u201c300\u201d"), std::string::npos);
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(window.messages[0].text,
+              kestrane::ui::failureMessage({.kind = Failure::Kind::ValueOutOfRange,
+                                            .operation = kestrane::gamefile::Operation::Save,
+                                            .fileName = path,
+                                            .field = GetParam().field,
+                                            .text = GetParam().text}));
+    EXPECT_NE(window.messages[0].text.find(std::string("\u201c") + GetParam().text + "\u201d"),
+              std::string::npos);
     EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(window.texts, texts);
+    EXPECT_TRUE(filesIn(dir / "backups").empty());
+    EXPECT_EQ(window.busyDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachField, RefusedValueTest,
+                         ::testing::Values(RefusedValue{Field::HPL, "txtHPL", "256"},
+                                           RefusedValue{Field::HPR, "txtHPR", "256"},
+                                           RefusedValue{Field::Item, "txtItem", "300"},
+                                           RefusedValue{Field::Armor, "txtArmor", "256"}),
+                         [](const ::testing::TestParamInfo<RefusedValue> &info) {
+                             return std::string(info.param.box);
+                         });
+
+// Each field has a box of its own, and the box is the one named for it.
+TEST(Layout, EachFieldHasItsOwnNamedBox)
+{
+    using kestrane::ui::boxOf;
+    using kestrane::ui::fieldShownBy;
+    using kestrane::ui::layoutOf;
+    const std::pair<Field, std::string_view> boxes[] = {
+        {Field::HPL, "txtHPL"}, {Field::HPR, "txtHPR"}, {Field::Item, "txtItem"},
+        {Field::Armor, "txtArmor"}};
+    for (const auto &[field, name] : boxes) {
+        EXPECT_EQ(layoutOf(boxOf(field)).name, name);
+        EXPECT_EQ(layoutOf(boxOf(field)).kind, kestrane::ui::ControlKind::TextBox);
+        EXPECT_EQ(fieldShownBy(boxOf(field)), field);
+    }
+    EXPECT_EQ(layoutOf(kestrane::ui::Control::ItemsCheckBox).name, "chkItem");
+    EXPECT_FALSE(fieldShownBy(kestrane::ui::Control::ItemsCheckBox));
 }
 
 TEST_F(SessionTest, AboutShowsTheCreditsAndHelpAndExitDoWhatTheySay)

@@ -3,7 +3,7 @@
 // This program is linked with the linker's --wrap=fsync, so every fsync the
 // save file layer calls comes here first: it is written down with the file
 // it flushes, and made to fail as a failing disk would.
-#include "gamefile/process.h"
+#include "gamefile/savefile.h"
 #include "messages.h"
 #include "testfiles.h"
 
@@ -22,9 +22,10 @@ namespace {
 using namespace kestrane::testing;
 using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::Failure;
-using kestrane::gamefile::Outcome;
-using kestrane::gamefile::Process;
+using kestrane::gamefile::SaveResult;
+using kestrane::gamefile::saveValues;
 using kestrane::gamefile::Storage;
+using Status = kestrane::gamefile::SaveResult::Status;
 using kestrane::ui::failureMessage;
 
 // What happened to the files, in order: a write to the save starting, or
@@ -61,8 +62,6 @@ extern "C" int __wrap_fsync(int fd)
 
 namespace {
 
-constexpr std::size_t kSaveSize = 8192;
-
 class SaveFlushTest : public ::testing::Test {
 public:
     bool isCopy(const std::filesystem::path &path) const { return path.parent_path() == backups; }
@@ -76,19 +75,18 @@ protected:
         backups = std::filesystem::canonical(backups);
         save = std::filesystem::canonical(dir.path()) / "slot 1.sav";
         writeBytes(save, original);
-        form.texts = {"1", "2", "3", "4"};
-        form.items = CheckValue::Ticked;
         plan.beforeWrite = [this] { flushes.events.push_back({Event::Kind::SaveWrite, save}); };
     }
     ~SaveFlushTest() override { watch = nullptr; }
 
-    Outcome saveWatched()
+    SaveResult saveWatched()
     {
-        Process process{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)}};
+        const Storage storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
         watch = &flushes;
-        const Outcome outcome = process.SaveFile(save);
+        SaveResult result =
+            saveValues(save, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked}, storage);
         watch = nullptr;
-        return outcome;
+        return result;
     }
 
     // Where in the events the first one of a kind on a path matching
@@ -117,14 +115,13 @@ protected:
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
     std::filesystem::path save;
     const Bytes original = patternBytes(kSaveSize);
-    FakeForm form;
     FaultPlan plan;  // no faults: it only watches the save's writes
     FlushWatch flushes;
 };
 
 TEST_F(SaveFlushTest, TheCopyAndItsFolderBeforeTheSaveIsWrittenAndTheSaveAfter)
 {
-    ASSERT_EQ(saveWatched(), Outcome::Done);
+    ASSERT_EQ(saveWatched().status, Status::Done);
 
     const auto copy = [this](const auto &path) { return isCopy(path); };
     const auto folder = [this](const auto &path) { return isFolder(path); };
@@ -161,10 +158,11 @@ TEST_P(SaveFlushFailureTest, RefusesOrPutsBackAndSaysSo)
         return GetParam().fails(*this, path, count);
     };
 
-    EXPECT_EQ(saveWatched(), Outcome::Failed);
+    const SaveResult result = saveWatched();
+    EXPECT_EQ(result.status, Status::Failed);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    const Failure &failure = form.failures[0];
+    ASSERT_TRUE(result.failure);
+    const Failure &failure = *result.failure;
     EXPECT_EQ(failure.kind, GetParam().kind);
     EXPECT_EQ(failure.reason, std::error_code(EIO, std::generic_category()).message());
     EXPECT_EQ(readBytes(save), original);

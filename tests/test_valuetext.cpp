@@ -1,5 +1,5 @@
 // Text to byte and back, as the boxes and the save file exchange them.
-#include "gamefile/valuetext.h"
+#include "valuetext.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using kestrane::gamefile::byteToText;
-using kestrane::gamefile::textToByte;
+using kestrane::ui::byteToText;
+using kestrane::ui::textToByte;
 
 TEST(ByteToText, PlainDecimalDigits)
 {

@@ -1,7 +1,7 @@
 // Saves under the folders Windows protects: which copy in the VirtualStore
 // belongs to a name, and, on Windows, that the editor loads, saves and
 // backs up that copy and leaves the original alone.
-#include "gamefile/process.h"
+#include "gamefile/savefile.h"
 #include "system/virtualstore.h"
 #include "messages.h"
 #include "testfiles.h"
@@ -198,10 +198,14 @@ TEST(VirtualStoreName, NoneWhenAFolderIsNotSet)
 #include <winioctl.h>
 
 using kestrane::system::fileInUse;
-using kestrane::gamefile::Outcome;
-using kestrane::gamefile::Process;
+using kestrane::gamefile::LoadResult;
+using kestrane::gamefile::loadValues;
+using kestrane::gamefile::SaveRequest;
+using kestrane::gamefile::SaveResult;
+using kestrane::gamefile::saveValues;
 using kestrane::system::refusedInProtectedFolder;
 using kestrane::gamefile::Storage;
+using Status = kestrane::gamefile::SaveResult::Status;
 using namespace kestrane::testing;
 
 std::filesystem::path environmentFolder(const wchar_t *variable)
@@ -224,7 +228,6 @@ protected:
         gameFolder = programFiles / game;
         storeFolder = environmentFolder(L"LOCALAPPDATA") / "VirtualStore"
             / programFiles.relative_path() / game;
-        form.texts = {"1", "2", "3", "4"};
     }
     void SetUp() override
     {
@@ -242,8 +245,8 @@ protected:
     std::filesystem::path storeFolder;
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    FakeForm form;
-    Process process{form, Storage{.backupFolder = backups}};
+    Storage storage{.backupFolder = backups};
+    SaveRequest request{.values = {1, 2, 3, 4}};
 };
 
 std::wstring upperCase(std::wstring text)
@@ -427,7 +430,7 @@ TEST_F(VirtualStoreTest, LoadsSavesAndBacksUpTheGamesCopy)
 {
     const auto original = gameFolder / "slot 1.sav";
     const auto copy = storeFolder / "slot 1.sav";
-    const Bytes originalBytes = withFields(patternBytes(8192), 11, 12, 13, 14);
+    const Bytes originalBytes = withFields(patternBytes(kSaveSize), 11, 12, 13, 14);
     const Bytes copyBytes = withFields(patternBytes(8200), 21, 22, 23, 24);
     writeBytes(original, originalBytes);
     ASSERT_TRUE(std::filesystem::create_directories(storeFolder));
@@ -451,13 +454,13 @@ TEST_F(VirtualStoreTest, LoadsSavesAndBacksUpTheGamesCopy)
         std::error_code ignored;
         std::filesystem::remove_all(backups, ignored);
         writeBytes(copy, copyBytes);
-        form.texts = {};
 
-        ASSERT_EQ(process.LoadFile(named), Outcome::Done);
-        EXPECT_EQ(form.texts[0], "21");
-        EXPECT_EQ(form.texts[3], "24");
-        form.texts = {"1", "2", "3", "4"};
-        ASSERT_EQ(process.SaveFile(named), Outcome::Done);
+        const LoadResult loaded = loadValues(named, storage);
+        ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
+        EXPECT_EQ(loaded.values[0], 21);
+        EXPECT_EQ(loaded.values[3], 24);
+        const SaveResult saved = saveValues(named, request, storage);
+        ASSERT_EQ(saved.status, Status::Done) << saved.failure->reason;
 
         EXPECT_EQ(readBytes(copy), withFields(copyBytes, 1, 2, 3, 4));
         EXPECT_EQ(readBytes(original), originalBytes);
@@ -466,7 +469,6 @@ TEST_F(VirtualStoreTest, LoadsSavesAndBacksUpTheGamesCopy)
         EXPECT_EQ(readBytes(copies[0]), copyBytes);
     }
     std::filesystem::current_path(start);
-    EXPECT_TRUE(form.failures.empty());
 }
 
 // Where the game only ever wrote its copy, there is no original: the copy
@@ -547,7 +549,7 @@ TEST_F(VirtualStoreTest, CraftedVerbatimNameReachesNoOtherFile)
 TEST_F(VirtualStoreTest, WithoutTheGamesCopyTheNamedFileIsUsed)
 {
     const auto original = gameFolder / "slot 1.sav";
-    const Bytes originalBytes = withFields(patternBytes(8192), 11, 12, 13, 14);
+    const Bytes originalBytes = withFields(patternBytes(kSaveSize), 11, 12, 13, 14);
     for (const bool folderInTheWay : {false, true}) {
         SCOPED_TRACE(folderInTheWay ? "a folder at the copy's place" : "nothing there");
         writeBytes(original, originalBytes);
@@ -556,10 +558,10 @@ TEST_F(VirtualStoreTest, WithoutTheGamesCopyTheNamedFileIsUsed)
         }
 
         EXPECT_EQ(fileInUse(original), original);
-        ASSERT_EQ(process.LoadFile(original), Outcome::Done);
-        EXPECT_EQ(form.texts[0], "11");
-        form.texts = {"1", "2", "3", "4"};
-        ASSERT_EQ(process.SaveFile(original), Outcome::Done);
+        const LoadResult loaded = loadValues(original, storage);
+        ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
+        EXPECT_EQ(loaded.values[0], 11);
+        ASSERT_EQ(saveValues(original, request, storage).status, Status::Done);
         EXPECT_EQ(readBytes(original), withFields(originalBytes, 1, 2, 3, 4));
         EXPECT_EQ(std::filesystem::exists(storeFolder), folderInTheWay);
     }
@@ -571,24 +573,23 @@ TEST_F(VirtualStoreTest, CopyMadeSinceTheLoadIsAChangeOnDisk)
 {
     const auto original = gameFolder / "slot 1.sav";
     const auto copy = storeFolder / "slot 1.sav";
-    const Bytes originalBytes = withFields(patternBytes(8192), 11, 12, 13, 14);
-    const Bytes copyBytes = withFields(patternBytes(8192), 21, 22, 23, 24);
+    const Bytes originalBytes = withFields(patternBytes(kSaveSize), 11, 12, 13, 14);
+    const Bytes copyBytes = withFields(patternBytes(kSaveSize), 21, 22, 23, 24);
     writeBytes(original, originalBytes);
-    kestrane::gamefile::KeptBytes kept;
-    ASSERT_EQ(process.LoadFile(original, &kept), Outcome::Done);
+    const LoadResult loaded = loadValues(original, storage);
+    ASSERT_FALSE(loaded.failure);
     ASSERT_TRUE(std::filesystem::create_directories(storeFolder));
     writeBytes(copy, copyBytes);
 
-    form.texts = {"1", "2", "3", "4"};
-    form.overwrite = false;
-    EXPECT_EQ(process.SaveFile(original, &kept), Outcome::Declined);
-    ASSERT_EQ(form.questions.size(), 1U);
-    EXPECT_EQ(form.questions[0], copy);
+    request.expected = loaded.bytes;
+    const SaveResult changed = saveValues(original, request, storage);
+    EXPECT_EQ(changed.status, Status::ChangedOnDisk);
+    EXPECT_EQ(changed.fileName, copy) << "the question names the copy";
     EXPECT_EQ(readBytes(copy), copyBytes);
     EXPECT_EQ(readBytes(original), originalBytes);
 
-    form.overwrite = true;
-    EXPECT_EQ(process.SaveFile(original, &kept), Outcome::Done);
+    request.expected = changed.bytes;
+    EXPECT_EQ(saveValues(original, request, storage).status, Status::Done);
     EXPECT_EQ(readBytes(copy), withFields(copyBytes, 1, 2, 3, 4));
     EXPECT_EQ(readBytes(original), originalBytes);
 }
@@ -598,15 +599,15 @@ TEST_F(VirtualStoreTest, WarningNamesTheGamesCopy)
 {
     const auto original = gameFolder / "slot 1.sav";
     const auto copy = storeFolder / "slot 1.sav";
-    writeBytes(original, patternBytes(8192));
+    writeBytes(original, patternBytes(kSaveSize));
     ASSERT_TRUE(std::filesystem::create_directories(storeFolder));
     writeBytes(copy, patternBytes(100));
 
     EXPECT_EQ(fileInUse(original), copy);
-    EXPECT_EQ(process.LoadFile(original), Outcome::Failed);
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].fileName, copy);
-    EXPECT_NE(kestrane::ui::failureMessage(form.failures[0]).find(
+    const LoadResult loaded = loadValues(original, storage);
+    ASSERT_TRUE(loaded.failure);
+    EXPECT_EQ(loaded.failure->fileName, copy);
+    EXPECT_NE(kestrane::ui::failureMessage(*loaded.failure).find(
                   kestrane::ui::displayName(copy)),
               std::string::npos);
 }
@@ -618,9 +619,9 @@ TEST_F(VirtualStoreTest, AccessDeniedInTheGamesFolderIsWindowsProtectingIt)
     const std::error_code denied(ERROR_ACCESS_DENIED, std::system_category());
     const std::error_code shared(ERROR_SHARING_VIOLATION, std::system_category());
     const auto inGame = gameFolder / "slot 1.sav";
-    writeBytes(inGame, patternBytes(8192));
+    writeBytes(inGame, patternBytes(kSaveSize));
     TempDir elsewhere;
-    writeBytes(elsewhere / "slot 1.sav", patternBytes(8192));
+    writeBytes(elsewhere / "slot 1.sav", patternBytes(kSaveSize));
 
     EXPECT_TRUE(refusedInProtectedFolder(inGame, denied));
     EXPECT_TRUE(refusedInProtectedFolder(shortName(inGame), denied));
@@ -634,23 +635,25 @@ TEST_F(VirtualStoreTest, AccessDeniedInTheGamesFolderIsWindowsProtectingIt)
     EXPECT_FALSE(refusedInProtectedFolder(inGame, denied)) << "the read-only attribute is the reason";
 
     // As the save meets it: the read-only file is refused, for that reason.
-    EXPECT_EQ(process.SaveFile(inGame), Outcome::Failed);
+    const SaveResult readOnly = saveValues(inGame, request, storage);
     ::SetFileAttributesW(inGame.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].error, denied);
-    EXPECT_FALSE(form.failures[0].protectedFolder);
+    EXPECT_EQ(readOnly.status, Status::Failed);
+    ASSERT_TRUE(readOnly.failure);
+    EXPECT_EQ(readOnly.failure->error, denied);
+    EXPECT_FALSE(readOnly.failure->protectedFolder);
 
     // Refused for the protection: the warning says what the player can do,
     // and that the file was not changed.
     FaultPlan plan{.failingWrites = {{1, 0}}, .error = denied};
-    Process guarded{form, Storage{.backupFolder = backups, .wrapFile = faultsFor(inGame, plan)}};
-    EXPECT_EQ(guarded.SaveFile(inGame), Outcome::Failed);
-    ASSERT_EQ(form.failures.size(), 2U);
-    EXPECT_TRUE(form.failures[1].protectedFolder);
-    const std::string message = kestrane::ui::failureMessage(form.failures[1]);
+    const Storage guarded{.backupFolder = backups, .wrapFile = faultsFor(inGame, plan)};
+    const SaveResult refused = saveValues(inGame, request, guarded);
+    EXPECT_EQ(refused.status, Status::Failed);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_TRUE(refused.failure->protectedFolder);
+    const std::string message = kestrane::ui::failureMessage(*refused.failure);
     EXPECT_NE(message.find("Windows protects the game's folder"), std::string::npos) << message;
     EXPECT_NE(message.find("The file was not changed."), std::string::npos) << message;
-    EXPECT_EQ(readBytes(inGame), patternBytes(8192));
+    EXPECT_EQ(readBytes(inGame), patternBytes(kSaveSize));
 }
 #endif
 

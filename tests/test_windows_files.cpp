@@ -1,7 +1,7 @@
 // File names as users give them, and Windows' own locks and attributes:
 // each name reaches the very file it names, and a file another program
 // holds, or that may only be read, is refused with Windows' own reason.
-#include "gamefile/process.h"
+#include "gamefile/savefile.h"
 #include "system/rawfile.h"
 #include "messages.h"
 #include "testfiles.h"
@@ -19,11 +19,12 @@ namespace {
 
 using namespace kestrane::testing;
 using kestrane::gamefile::Failure;
-using kestrane::gamefile::Outcome;
-using kestrane::gamefile::Process;
+using kestrane::gamefile::LoadResult;
+using kestrane::gamefile::loadValues;
+using kestrane::gamefile::SaveResult;
+using kestrane::gamefile::saveValues;
 using kestrane::gamefile::Storage;
-
-constexpr std::size_t kSaveSize = 8192;
+using Status = kestrane::gamefile::SaveResult::Status;
 
 #ifdef _WIN32
 // Files and folders made and read through "\\?\" names, so that the test's
@@ -74,18 +75,21 @@ void removeFile(const std::filesystem::path &file) { std::filesystem::remove(fil
 void removeFolder(const std::filesystem::path &folder) { std::filesystem::remove(folder); }
 #endif
 
-// Saves with the texts "1" to "4" give these bytes.
+// Saves of the values 1 to 4 give these bytes.
 Bytes saved(Bytes bytes) { return withFields(std::move(bytes), 1, 2, 3, 4); }
 
 class FileNameTest : public ::testing::Test {
 protected:
-    FileNameTest() { form.texts = {"1", "2", "3", "4"}; }
+    LoadResult load(const std::filesystem::path &file) { return loadValues(file, storage); }
+    SaveResult save(const std::filesystem::path &file)
+    {
+        return saveValues(file, {.values = {1, 2, 3, 4}}, storage);
+    }
 
     TempDir dir;
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    FakeForm form;
-    Process process{form, Storage{.backupFolder = backups}};
+    Storage storage{.backupFolder = backups};
 };
 
 // A name, and how the user hands it to the editor.
@@ -127,10 +131,11 @@ TEST_P(NamedFileTest, LoadsAndSavesTheFileNamed)
         given = name.given;
     }
 
-    ASSERT_EQ(process.LoadFile(given), Outcome::Done) << form.failures.at(0).reason;
-    EXPECT_EQ(form.texts[0], std::to_string(at(original, 7113)));
-    form.texts = {"1", "2", "3", "4"};
-    ASSERT_EQ(process.SaveFile(given), Outcome::Done) << form.failures.at(0).reason;
+    const LoadResult loaded = load(given);
+    ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
+    EXPECT_EQ(loaded.values[0], at(original, 7113));
+    const SaveResult result = save(given);
+    ASSERT_EQ(result.status, Status::Done) << result.failure->reason;
 
     EXPECT_EQ(readFile(file), saved(original));
     if (!name.decoy.empty()) {
@@ -313,18 +318,17 @@ TEST_F(FileNameTest, FileHeldWithoutSharingIsRefusedWithWindowsReason)
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
-    const Outcome loaded = process.LoadFile(file);
-    const Outcome saveOutcome = process.SaveFile(file);
+    const LoadResult loaded = load(file);
+    const SaveResult result = save(file);
     ::CloseHandle(held);
 
-    EXPECT_EQ(loaded, Outcome::Failed);
-    EXPECT_EQ(saveOutcome, Outcome::Failed);
-    ASSERT_EQ(form.failures.size(), 2U);
-    for (const Failure &failure : form.failures) {
+    EXPECT_EQ(result.status, Status::Failed);
+    ASSERT_TRUE(loaded.failure && result.failure);
+    for (const Failure &failure : {*loaded.failure, *result.failure}) {
         EXPECT_EQ(failure.kind, Failure::Kind::FileUnusable);
         expectWindowsText(failure, &KnownReasons::sharingViolation);
     }
-    EXPECT_NE(kestrane::ui::failureMessage(form.failures[1]).find("The file was not changed."),
+    EXPECT_NE(kestrane::ui::failureMessage(*result.failure).find("The file was not changed."),
               std::string::npos);
     EXPECT_EQ(readBytes(file), original);
     EXPECT_TRUE(filesIn(backups).empty());
@@ -338,15 +342,17 @@ TEST_F(FileNameTest, ReadOnlyFileLoadsButDoesNotSave)
     writeBytes(file, original);
     ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
 
-    EXPECT_EQ(process.LoadFile(file), Outcome::Done);
-    EXPECT_EQ(form.texts[0], std::to_string(at(original, 7113)));
-    EXPECT_EQ(process.SaveFile(file), Outcome::Failed);
+    const LoadResult loaded = load(file);
+    EXPECT_FALSE(loaded.failure);
+    EXPECT_EQ(loaded.values[0], at(original, 7113));
+    const SaveResult result = save(file);
     ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
-    expectWindowsText(form.failures[0], &KnownReasons::accessDenied);
-    EXPECT_FALSE(form.failures[0].protectedFolder);
+    EXPECT_EQ(result.status, Status::Failed);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->kind, Failure::Kind::FileUnusable);
+    expectWindowsText(*result.failure, &KnownReasons::accessDenied);
+    EXPECT_FALSE(result.failure->protectedFolder);
     EXPECT_EQ(readBytes(file), original);
 }
 #endif

@@ -1,7 +1,10 @@
-// Save files made on the spot for the tests, and a stand-in for the window.
+// Save files made on the spot for the tests: their bytes, a folder of the
+// test's own to make them in, a private data folder for the whole run, and
+// files that fail on purpose.
 #pragma once
 
-#include "gamefile/editorform.h"
+#include "gamefile/savefile.h"
+#include "savesize.h"
 #include "system/rawfile.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +112,19 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// A test with a folder of its own, to make save files in.
+class SaveFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path makeSave(const Bytes &bytes, const std::string &name = "slot 1.sav")
+    {
+        const auto path = dir / name;
+        writeBytes(path, bytes);
+        return path;
+    }
+
+    TempDir dir;
 };
 
 // The per-user data folder of the whole test run: a temporary folder set
@@ -245,45 +261,5 @@ inline system::FileWrapper faultsFor(const std::filesystem::path &prefix, FaultP
         return std::make_unique<FaultyFile>(std::move(file), plan);
     };
 }
-
-// Records what the procedures do to the window.
-class FakeForm : public gamefile::EditorForm {
-public:
-    std::array<std::string, 4> texts{};
-    gamefile::CheckValue items = gamefile::CheckValue::Clear;
-    int busyDepth = 0;
-    int busyCalls = 0;
-    std::vector<gamefile::Failure> failures;
-
-    std::string fieldText(gamefile::Field field) const override { return texts[index(field)]; }
-    void setFieldText(gamefile::Field field, const std::string &text) override
-    {
-        texts[index(field)] = text;
-    }
-    gamefile::CheckValue itemsValue() const override { return items; }
-    void setBusy(bool busy) override
-    {
-        busyDepth += busy ? 1 : -1;
-        ++busyCalls;
-        EXPECT_GE(busyDepth, 0) << "wait cursor restored more often than set";
-    }
-    void reportFailure(const gamefile::Failure &failure) override
-    {
-        EXPECT_EQ(busyDepth, 0) << "a message is shown while the wait cursor is up";
-        failures.push_back(failure);
-    }
-    // The answer to the changed-on-disk question, and the files asked about.
-    bool overwrite = false;
-    std::vector<std::filesystem::path> questions;
-    bool confirmOverwrite(const std::filesystem::path &fileName) override
-    {
-        EXPECT_EQ(busyDepth, 0) << "a question is asked while the wait cursor is up";
-        questions.push_back(fileName);
-        return overwrite;
-    }
-
-private:
-    static std::size_t index(gamefile::Field field) { return static_cast<std::size_t>(field); }
-};
 
 }  // namespace kestrane::testing

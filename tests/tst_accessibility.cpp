@@ -1,7 +1,7 @@
 // The editor window as a screen reader sees it: every box, the check box and
 // both menus can be reached from the window through Qt's accessibility tree,
 // and each says what it is and what it is called.
-#include "frmeditor.h"
+#include "mainwindow.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -80,12 +80,12 @@ private:
     QAccessibleInterface *windowInterface() const;
     QAccessibleInterface *menuBar() const;
 
-    frmEditor *m_window = nullptr;
+    kestrane::editor::MainWindow *m_window = nullptr;
 };
 
 void tst_Accessibility::init()
 {
-    m_window = new frmEditor;
+    m_window = new kestrane::editor::MainWindow;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }

@@ -1,6 +1,7 @@
 // The editor window on Qt's offscreen platform: its layout, focus order and
 // menus, and the commands wired to loading and saving.
-#include "frmeditor.h"
+#include "mainwindow.h"
+#include "savesize.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr qsizetype kSaveSize = 8192;
+constexpr auto kSaveSize = static_cast<qsizetype>(kestrane::testing::kSaveSize);
 constexpr qsizetype kHPL = 7113 - 1;  // offsets of the four fields
 constexpr qsizetype kHPR = 7114 - 1;
 constexpr qsizetype kItem = 7106 - 1;
@@ -120,7 +121,7 @@ private:
     void setBoxes(const QStringList &texts);
 
     QTemporaryDir m_dir;
-    frmEditor *m_window = nullptr;
+    kestrane::editor::MainWindow *m_window = nullptr;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void answerModal(QWidget *modal);
     void waitUntilActive();
@@ -142,7 +143,7 @@ void tst_frmEditor::init()
     m_handlers.clear();
     m_unexpected.clear();
     qApp->installEventFilter(this);
-    m_window = new frmEditor;
+    m_window = new kestrane::editor::MainWindow;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
@@ -637,7 +638,7 @@ void tst_frmEditor::coloursHoldUnderADarkPalette()
     dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
     QApplication::setPalette(dark);
 
-    frmEditor window;
+    kestrane::editor::MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *hpl = window.findChild<QLineEdit *>(QStringLiteral("txtHPL"));

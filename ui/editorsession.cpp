@@ -1,18 +1,37 @@
 #include "editorsession.h"
 
 #include "messages.h"
+#include "system/virtualstore.h"
+#include "valuetext.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace kestrane::ui {
 
-using gamefile::CheckValue;
 using gamefile::Failure;
-using gamefile::Field;
-using gamefile::Outcome;
+using gamefile::kFieldMap;
+using gamefile::SaveResult;
+
+namespace {
+
+// Shows the wait cursor for as long as it lives.
+class BusyCursor {
+public:
+    explicit BusyCursor(EditorWindow &window) : m_window(window) { m_window.setBusy(true); }
+    ~BusyCursor() { m_window.setBusy(false); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    EditorWindow &m_window;
+};
+
+}  // namespace
 
 EditorSession::EditorSession(EditorWindow &window, gamefile::Storage storage)
-    : m_window(window), m_process(*this, std::move(storage))
+    : m_window(window), m_storage(std::move(storage))
 {
 }
 
@@ -20,16 +39,16 @@ void EditorSession::run(Command command)
 {
     switch (command) {
     case Command::Open:
-        mnuFileOpen_Click();
+        openChosenFile();
         break;
     case Command::Save:
-        mnuFileSave_Click();
+        save();
         break;
     case Command::Exit:
-        mnuFileExit_Click();
+        m_window.close();
         break;
     case Command::About:
-        mnuFileAbout_Click();
+        showAbout();
         break;
     case Command::Help:  // there to be seen; does nothing
     case Command::None:
@@ -37,64 +56,112 @@ void EditorSession::run(Command command)
     }
 }
 
+// The boxes show the values as decimal text; the file is closed and the
+// wait cursor gone before a refusal is shown.
 bool EditorSession::openFile(const std::filesystem::path &fileName)
 {
-    gamefile::KeptBytes kept;
-    if (m_process.LoadFile(fileName, &kept) != Outcome::Done)
+    if (fileName.empty())
         return false;
-    m_currentFile = fileName;
-    m_kept = std::move(kept);
+    gamefile::LoadResult loaded;
+    {
+        const BusyCursor busy(m_window);
+        loaded = gamefile::loadValues(fileName, m_storage);
+    }
+    if (loaded.failure) {
+        report(*loaded.failure);
+        return false;
+    }
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i)
+        m_window.setFieldText(kFieldMap[i].field, byteToText(loaded.values[i]));
+    m_file = EditedFile{fileName, loaded.bytes};
     return true;
+}
+
+std::filesystem::path EditorSession::currentFile() const
+{
+    return m_file ? m_file->fileName : std::filesystem::path();
 }
 
 // Cancel leaves everything as it was: the boxes keep their edits and Save
 // keeps writing the file that loaded last.
-void EditorSession::mnuFileOpen_Click()
+void EditorSession::openChosenFile()
 {
     if (const std::optional<std::filesystem::path> fileName = m_window.chooseFileToOpen())
         openFile(*fileName);
 }
 
 // Writes the boxes into the file that loaded last; before any did, nothing.
-void EditorSession::mnuFileSave_Click()
+// When the file no longer holds what the last load or save left in it, the
+// user is asked first, with the file closed, and No writes nothing. Should
+// the file change yet again while the user reads the question, the question
+// comes again.
+void EditorSession::save()
 {
-    m_process.SaveFile(m_currentFile, m_kept ? &*m_kept : nullptr);
+    if (!m_file)
+        return;
+    const std::filesystem::path fileName = m_file->fileName;
+    const std::optional<gamefile::FieldValues> values = valuesShown(fileName);
+    if (!values)
+        return;
+    gamefile::SaveRequest request{.values = *values,
+                                  .items = m_window.itemsValue(),
+                                  .expected = m_file->bytes};
+    for (;;) {
+        SaveResult result;
+        {
+            const BusyCursor busy(m_window);
+            result = gamefile::saveValues(fileName, request, m_storage);
+        }
+        switch (result.status) {
+        case SaveResult::Status::Failed:
+            report(*result.failure);
+            return;
+        case SaveResult::Status::ChangedOnDisk:
+            if (!confirmOverwrite(result.fileName))
+                return;
+            request.expected = result.bytes;
+            break;
+        case SaveResult::Status::Done:
+            if (m_file && m_file->fileName == fileName)
+                m_file->bytes = result.bytes;
+            return;
+        }
+    }
 }
 
-void EditorSession::mnuFileExit_Click()
-{
-    m_window.close();
-}
-
-void EditorSession::mnuFileAbout_Click()
+void EditorSession::showAbout()
 {
     m_window.showMessage(
         {MessageIcon::Information, std::string(translate(kAboutTitle)), aboutText()});
 }
 
-std::string EditorSession::fieldText(Field field) const
+// Checked before the file is touched: a box that fails stops the save
+// before a single field is written.
+std::optional<gamefile::FieldValues> EditorSession::valuesShown(const std::filesystem::path &fileName)
 {
-    return m_window.fieldText(field);
-}
-
-void EditorSession::setFieldText(Field field, const std::string &text)
-{
-    m_window.setFieldText(field, text);
-}
-
-CheckValue EditorSession::itemsValue() const
-{
-    return m_window.itemsValue();
-}
-
-void EditorSession::setBusy(bool busy)
-{
-    m_window.setBusy(busy);
+    gamefile::FieldValues values{};
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
+        const gamefile::Field field = kFieldMap[i].field;
+        std::string text = m_window.fieldText(field);
+        const std::optional<std::uint8_t> value = textToByte(text);
+        if (!value) {
+            // Named as every other warning of a save names the file: the
+            // game's own copy, where it has one.
+            report({.kind = Failure::Kind::ValueOutOfRange,
+                    .operation = gamefile::Operation::Save,
+                    .fileName = system::fileInUse(fileName),
+                    .field = field,
+                    .text = std::move(text)});
+            return std::nullopt;
+        }
+        values[i] = *value;
+    }
+    return values;
 }
 
 // The warning, and then the box whose value cannot be saved takes the
 // focus with its text selected, for typing over.
-void EditorSession::reportFailure(const Failure &failure)
+void EditorSession::report(const Failure &failure)
 {
     m_window.showMessage(
         {MessageIcon::Warning, std::string(kWindowCaption), failureMessage(failure)});

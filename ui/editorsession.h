@@ -1,13 +1,14 @@
 // What the editor does, once for every front end: which save is being
-// edited, what each menu command does, what the user is told and asked. A
-// window only draws and forwards: it implements EditorWindow, hands each
+// edited, what each menu command does, the boxes' texts as the values the
+// save file layer loads and saves, what the user is told and asked, and the
+// wait cursor while a file is in use. A window only draws and forwards: it implements EditorWindow, hands each
 // menu command to EditorSession::run and a file named from outside (the
 // command line, a drop) to EditorSession::openFile.
 #pragma once
 
 #include "formtexts.h"
-#include "gamefile/editorform.h"
-#include "gamefile/process.h"
+#include "gamefile/fieldmap.h"
+#include "gamefile/savefile.h"
 
 #include <filesystem>
 #include <optional>
@@ -59,7 +60,7 @@ protected:
     EditorWindow &operator=(const EditorWindow &) = default;
 };
 
-class EditorSession final : private gamefile::EditorForm {
+class EditorSession final {
 public:
     explicit EditorSession(EditorWindow &window, gamefile::Storage storage = {});
 
@@ -71,31 +72,34 @@ public:
     // Returns whether it loaded.
     bool openFile(const std::filesystem::path &fileName);
 
-    // The save being edited: the last file that loaded. Empty before one did.
-    const std::filesystem::path &currentFile() const { return m_currentFile; }
-
-    // The menu commands.
-    void mnuFileOpen_Click();
-    void mnuFileSave_Click();
-    void mnuFileExit_Click();
-    void mnuFileAbout_Click();
+    // The save being edited: the last file that loaded, by the name it was
+    // given. Empty before one did.
+    std::filesystem::path currentFile() const;
 
 private:
-    // What the load and save procedures see: the window's boxes, through
-    // this session, which words what they report and ask.
-    std::string fieldText(gamefile::Field field) const override;
-    void setFieldText(gamefile::Field field, const std::string &text) override;
-    gamefile::CheckValue itemsValue() const override;
-    void setBusy(bool busy) override;
-    void reportFailure(const gamefile::Failure &failure) override;
-    bool confirmOverwrite(const std::filesystem::path &fileName) override;
+    // The menu commands, reached through run.
+    void openChosenFile();
+    void save();
+    void showAbout();
+
+    // The four boxes' values; nothing, once the warning is shown and the box
+    // focused, when a box's text is no byte. `fileName` is the save's.
+    std::optional<gamefile::FieldValues> valuesShown(const std::filesystem::path &fileName);
+    // The warning, and where a value was refused, its box focused.
+    void report(const gamefile::Failure &failure);
+    bool confirmOverwrite(const std::filesystem::path &fileName);
 
     EditorWindow &m_window;
-    gamefile::Process m_process;
-    std::filesystem::path m_currentFile;
-    // The bytes the save writes over, as the last load or save left them:
-    // a save first checks that the file still holds them.
-    std::optional<gamefile::KeptBytes> m_kept;
+    gamefile::Storage m_storage;
+
+    // The save being edited, by the name it was given, and the bytes a save
+    // writes over as the last load or save of it left them: a save first
+    // checks that the file still holds them.
+    struct EditedFile {
+        std::filesystem::path fileName;
+        gamefile::WriteSpan bytes{};
+    };
+    std::optional<EditedFile> m_file;
 };
 
 }  // namespace kestrane::ui

@@ -1,11 +1,16 @@
 // The editor window's layout, in twips (1/1440 inch at the screen's logical
 // resolution; 15 twips are one pixel at 96 dots per inch), the same for every
-// front end. Each front end turns twips into its own units.
+// front end, and the box that shows each field. Each front end turns twips
+// into its own units, and finds a field's box through boxOf.
 #pragma once
 
+#include "gamefile/fieldmap.h"
 #include "translation.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kestrane::ui {
@@ -28,8 +33,21 @@ inline constexpr int kTwipsPerInch = 1440;
 
 enum class ControlKind { Label, TextBox, CheckBox };
 
+// Each control of the window, in the order they are made.
+enum class Control : std::uint8_t {
+    HealthLabel,
+    HPLBox,
+    HPRBox,
+    ItemLabel,
+    ItemBox,
+    ArmorLabel,
+    ArmorBox,
+    ItemsCheckBox,
+};
+
 struct ControlLayout {
-    std::string_view name;     // the control's name in the code
+    Control control;
+    std::string_view name;     // the control's object name, as tools and screen readers find it
     ControlKind kind;
     std::string_view caption;  // labels and the check box, marked for
                                // translation; empty for boxes
@@ -43,28 +61,77 @@ struct ControlLayout {
 inline constexpr std::array<ControlLayout, 8> kControls{{
     // TRANSLATORS: The label before the two boxes of health points (HP),
     // left and right.
-    {"lblEditor_0", ControlKind::Label, marked("Health:"), {120, 120, 510, 195}},
-    {"txtHPL", ControlKind::TextBox, "", {720, 120, 615, 195}},
-    {"txtHPR", ControlKind::TextBox, "", {1440, 120, 615, 195}},
+    {Control::HealthLabel, "lblEditor_0", ControlKind::Label, marked("Health:"), {120, 120, 510, 195}},
+    {Control::HPLBox, "txtHPL", ControlKind::TextBox, "", {720, 120, 615, 195}},
+    {Control::HPRBox, "txtHPR", ControlKind::TextBox, "", {1440, 120, 615, 195}},
     // TRANSLATORS: The label before the box of how many items the player
     // has left.
-    {"lblEditor_1", ControlKind::Label, marked("Item Left:"), {120, 480, 660, 195}},
-    {"txtItem", ControlKind::TextBox, "", {960, 480, 1095, 165}},
+    {Control::ItemLabel, "lblEditor_1", ControlKind::Label, marked("Item Left:"), {120, 480, 660, 195}},
+    {Control::ItemBox, "txtItem", ControlKind::TextBox, "", {960, 480, 1095, 165}},
     // TRANSLATORS: The label before the box of how many hits the armor can
     // still take.
-    {"lblEditor_2", ControlKind::Label, marked("Armor hits left:"), {120, 840, 990, 195}},
-    {"txtArmor", ControlKind::TextBox, "", {1200, 840, 855, 165}},
+    {Control::ArmorLabel, "lblEditor_2", ControlKind::Label, marked("Armor hits left:"), {120, 840, 990, 195}},
+    {Control::ArmorBox, "txtArmor", ControlKind::TextBox, "", {1200, 840, 855, 165}},
     // TRANSLATORS: The check box that gives the player every item.
-    {"chkItem", ControlKind::CheckBox, marked("Have All Items"), {120, 1320, 1935, 255}},
+    {Control::ItemsCheckBox, "chkItem", ControlKind::CheckBox, marked("Have All Items"), {120, 1320, 1935, 255}},
 }};
 
-constexpr const ControlLayout &control(std::string_view name)
+// Where a control's entry stands in kControls, and so in any array of the
+// controls' windows.
+constexpr std::size_t indexOf(Control control) { return static_cast<std::size_t>(control); }
+
+constexpr const ControlLayout &layoutOf(Control control) { return kControls[indexOf(control)]; }
+
+// The box that shows a field's value.
+constexpr Control boxOf(gamefile::Field field)
 {
-    for (const ControlLayout &layout : kControls) {
-        if (layout.name == name)
-            return layout;
+    switch (field) {
+    case gamefile::Field::HPL:
+        return Control::HPLBox;
+    case gamefile::Field::HPR:
+        return Control::HPRBox;
+    case gamefile::Field::Item:
+        return Control::ItemBox;
+    case gamefile::Field::Armor:
+        return Control::ArmorBox;
     }
-    return kControls.front();  // unreachable for the names above
+    return Control::HPLBox;  // unreachable for the fields above
 }
+
+// The field whose value a control shows; none for the labels and the check
+// box.
+constexpr std::optional<gamefile::Field> fieldShownBy(Control control)
+{
+    for (const gamefile::FieldInfo &info : gamefile::kFieldMap) {
+        if (boxOf(info.field) == control)
+            return info.field;
+    }
+    return std::nullopt;
+}
+
+// Each entry stands at its own control's place.
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kControls.size(); ++i) {
+            if (indexOf(kControls[i].control) != i)
+                return false;
+        }
+        return true;
+    }(),
+    "kControls is not in the order of Control");
+
+// Every field has a box of its own, and every box shows a field.
+static_assert(
+    [] {
+        std::size_t boxes = 0;
+        for (const ControlLayout &layout : kControls) {
+            const bool box = layout.kind == ControlKind::TextBox;
+            boxes += box ? 1 : 0;
+            if (fieldShownBy(layout.control).has_value() != box)
+                return false;
+        }
+        return boxes == gamefile::kFieldMap.size();
+    }(),
+    "a field without a box of its own, or a box without a field");
 
 }  // namespace kestrane::ui

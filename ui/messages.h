@@ -2,7 +2,7 @@
 // once for all front ends, in the user's language (translation.h).
 #pragma once
 
-#include "gamefile/editorform.h"
+#include "gamefile/failure.h"
 
 #include <filesystem>
 #include <string>

@@ -31,14 +31,9 @@ bool sharesItsLabel(std::size_t index)
     return isBox(index) && ((index > 0 && isBox(index - 1)) || isBox(index + 1));
 }
 
-void createNameLabel(HWND parent, std::string_view box)
+void createNameLabel(HWND parent, gamefile::Field field)
 {
-    std::string_view name;
-    for (const gamefile::FieldInfo &info : gamefile::kFieldMap) {
-        if (info.control == box)
-            name = ui::fieldName(info.field);
-    }
-    CreateWindowExW(0, L"STATIC", widen(name).c_str(),
+    CreateWindowExW(0, L"STATIC", widen(ui::fieldName(field)).c_str(),
                     WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent, nullptr,
                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
                     nullptr);

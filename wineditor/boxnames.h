@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string_view>
 
 namespace kestrane::wineditor {
 
@@ -22,9 +21,9 @@ using BoxWindows = std::array<HWND, gamefile::kFieldMap.size()>;
 // label before it with another box.
 bool sharesItsLabel(std::size_t index);
 
-// Makes the label, never shown, that names the box of that name when the
-// box is made next after it.
-void createNameLabel(HWND parent, std::string_view box);
+// Makes the label, never shown, that names the field's box when the box is
+// made next after it.
+void createNameLabel(HWND parent, gamefile::Field field);
 
 // Names each box through the accessibility service. COM must be started.
 // Returns whether the service was there.

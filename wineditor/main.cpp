@@ -1,6 +1,6 @@
 // The editor's start: its window, a save named on the command line (as
 // when one is dropped onto the program's icon), and the message loop.
-#include "frmeditor.h"
+#include "mainwindow.h"
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    kestrane::wineditor::frmEditor window;
+    kestrane::wineditor::MainWindow window;
     if (!window.create(instance, showCommand))
         return 1;
 

@@ -4,8 +4,6 @@
 
 #include "formlayout.h"
 
-#include <string_view>
-
 namespace kestrane::wineditor {
 
 // The resolution at which a logical pixel is one physical pixel.
@@ -44,12 +42,13 @@ static_assert(twipsToPixels(ui::kClientHeight, kDefaultDpi) == 110);
 // check box stay in one line at every common scale.
 constexpr bool rightEdgesLineUp(int dpi)
 {
-    const auto right = [dpi](std::string_view name) {
-        const PixelRect rect = toPixels(ui::control(name).rect, dpi);
+    const auto right = [dpi](ui::Control control) {
+        const PixelRect rect = toPixels(ui::layoutOf(control).rect, dpi);
         return rect.left + rect.width;
     };
-    const int edge = right("txtHPR");
-    return right("txtItem") == edge && right("txtArmor") == edge && right("chkItem") == edge;
+    const int edge = right(ui::Control::HPRBox);
+    return right(ui::Control::ItemBox) == edge && right(ui::Control::ArmorBox) == edge
+        && right(ui::Control::ItemsCheckBox) == edge;
 }
 static_assert(rightEdgesLineUp(96) && rightEdgesLineUp(120) && rightEdgesLineUp(144)
               && rightEdgesLineUp(168) && rightEdgesLineUp(192) && rightEdgesLineUp(288));

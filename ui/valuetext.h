@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrane::gamefile {
+namespace kestrane::ui {
 
 // Plain decimal digits: no sign, no padding, no leading zeros.
 std::string byteToText(std::uint8_t value);
@@ -45,4 +45,4 @@ std::string byteToText(std::uint8_t value);
 // Returns the byte, or nothing when the rounded number lies outside 0..255.
 std::optional<std::uint8_t> textToByte(std::string_view text);
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::ui

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrane::gamefile {
+namespace kestrane::ui {
 
 namespace {
 
@@ -408,4 +408,4 @@ std::optional<std::uint8_t> textToByte(std::string_view text)
     return static_cast<std::uint8_t>(*magnitude);
 }
 
-}  // namespace kestrane::gamefile
+}  // namespace kestrane::ui

@@ -1,11 +1,15 @@
 // The editor's one window: three labelled rows of values, the "Have All
 // Items" check box, and the File and Help menus. What the commands do is the
-// session's; the window draws, and hands on what the user does.
+// session's; the window draws, and hands on what the user does. Its object
+// name is frmEditor, as tests and tools find it.
 #pragma once
 
 #include "editorsession.h"
+#include "formlayout.h"
 
 #include <QMainWindow>
+
+#include <array>
 
 class QCheckBox;
 class QDragEnterEvent;
@@ -14,11 +18,13 @@ class QFileDialog;
 class QLineEdit;
 class QMimeData;
 
-class frmEditor : public QMainWindow, private kestrane::ui::EditorWindow {
+namespace kestrane::editor {
+
+class MainWindow : public QMainWindow, private ui::EditorWindow {
     Q_OBJECT
 
 public:
-    explicit frmEditor(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
 
     // Loads a save file into the boxes, as File > Open does; on success it
     // becomes the file that Save writes. Returns whether it loaded.
@@ -38,26 +44,26 @@ protected:
 private:
     void createControls();
     void createActions();
-    QLineEdit *textBox(kestrane::gamefile::Field field) const;
+    QLineEdit *textBox(gamefile::Field field) const;
+    QCheckBox *itemsCheckBox() const;
     static QString droppedFile(const QMimeData *data);
 
     // What the session needs of the window.
-    std::string fieldText(kestrane::gamefile::Field field) const override;
-    void setFieldText(kestrane::gamefile::Field field, const std::string &text) override;
-    kestrane::gamefile::CheckValue itemsValue() const override;
+    std::string fieldText(gamefile::Field field) const override;
+    void setFieldText(gamefile::Field field, const std::string &text) override;
+    gamefile::CheckValue itemsValue() const override;
     void setBusy(bool busy) override;
     std::optional<std::filesystem::path> chooseFileToOpen() override;
-    void showMessage(const kestrane::ui::Message &message) override;
-    bool askYesNo(const kestrane::ui::Message &message) override;
-    void focusField(kestrane::gamefile::Field field) override;
+    void showMessage(const ui::Message &message) override;
+    bool askYesNo(const ui::Message &message) override;
+    void focusField(gamefile::Field field) override;
     void close() override;
 
-    QLineEdit *txtHPL = nullptr;
-    QLineEdit *txtHPR = nullptr;
-    QLineEdit *txtItem = nullptr;
-    QLineEdit *txtArmor = nullptr;
-    QCheckBox *chkItem = nullptr;
-    QFileDialog *OSdlg = nullptr;  // made on first use
+    // The controls, in the order of ui::kControls.
+    std::array<QWidget *, ui::kControls.size()> m_controls{};
+    QFileDialog *m_openDialog = nullptr;  // made on first use
 
-    kestrane::ui::EditorSession m_session{*this};
+    ui::EditorSession m_session{*this};
 };
+
+}  // namespace kestrane::editor

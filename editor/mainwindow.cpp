@@ -1,7 +1,6 @@
-#include "frmeditor.h"
+#include "mainwindow.h"
 
 #include "fixedwindow.h"
-#include "formlayout.h"
 #include "formtexts.h"
 #include "prefixsidebar.h"
 
@@ -25,9 +24,10 @@
 #include <QPalette>
 #include <QUrl>
 
-using kestrane::gamefile::CheckValue;
-using kestrane::gamefile::Field;
-namespace ui = kestrane::ui;
+namespace kestrane::editor {
+
+using gamefile::CheckValue;
+using gamefile::Field;
 
 namespace {
 
@@ -46,24 +46,15 @@ QString text(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The name as the system keeps it: bytes in the local encoding on Unix,
-// UTF-16 on Windows.
+// The name as the system keeps it: bytes in the local encoding.
 std::filesystem::path toPath(const QString &fileName)
 {
-#ifdef Q_OS_WIN
-    return fileName.toStdWString();
-#else
     return QFile::encodeName(fileName).toStdString();
-#endif
 }
 
 QString fromPath(const std::filesystem::path &fileName)
 {
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(fileName.native());
-#else
     return QFile::decodeName(QByteArray::fromStdString(fileName.native()));
-#endif
 }
 
 constexpr QSize kClientSize{px(ui::kClientWidth), px(ui::kClientHeight)};
@@ -109,7 +100,7 @@ QMessageBox::Icon iconOf(ui::MessageIcon icon)
 
 }  // namespace
 
-frmEditor::frmEditor(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmEditor"));
@@ -118,14 +109,14 @@ frmEditor::frmEditor(QWidget *parent)
     createControls();
     createActions();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    kestrane::editor::keepFixedSize(this);
+    keepFixedSize(this);
     setAcceptDrops(true);
-    txtHPL->setFocus();
+    textBox(Field::HPL)->setFocus();
 }
 
 // The labels, boxes and check box where the shared layout puts them, made in
 // its order, which is also the order the focus moves in.
-void frmEditor::createControls()
+void MainWindow::createControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -160,7 +151,6 @@ void frmEditor::createControls()
             checkPalette.setColor(QPalette::Window, Qt::black);
             checkPalette.setColor(QPalette::WindowText, Qt::white);
             check->setPalette(checkPalette);
-            chkItem = check;
             control = check;
             break;
         }
@@ -172,24 +162,17 @@ void frmEditor::createControls()
                 setTabOrder(previous, control);
             previous = control;
         }
+        m_controls[ui::indexOf(layout.control)] = control;
     }
 
     // Each box named for screen readers as users know its value.
-    const auto box = [client](Field field) {
-        auto *found = client->findChild<QLineEdit *>(
-            text(kestrane::gamefile::fieldInfo(field).control));
-        found->setAccessibleName(text(ui::fieldName(field)));
-        return found;
-    };
-    txtHPL = box(Field::HPL);
-    txtHPR = box(Field::HPR);
-    txtItem = box(Field::Item);
-    txtArmor = box(Field::Armor);
+    for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
+        textBox(info.field)->setAccessibleName(text(ui::fieldName(info.field)));
 }
 
 // The menus as the shared table lists them. Each entry hands its command to
 // the session.
-void frmEditor::createActions()
+void MainWindow::createActions()
 {
     for (const ui::Menu &menu : ui::kMenus) {
         QMenu *qmenu = menuBar()->addMenu(text(menu.caption));
@@ -208,22 +191,22 @@ void frmEditor::createActions()
     }
 }
 
-bool frmEditor::loadFile(const std::filesystem::path &fileName)
+bool MainWindow::loadFile(const std::filesystem::path &fileName)
 {
     return m_session.openFile(fileName);
 }
 
-bool frmEditor::loadFile(const QString &fileName)
+bool MainWindow::loadFile(const QString &fileName)
 {
     return loadFile(toPath(fileName));
 }
 
-QString frmEditor::currentFile() const
+QString MainWindow::currentFile() const
 {
     return fromPath(m_session.currentFile());
 }
 
-QString frmEditor::droppedFile(const QMimeData *data)
+QString MainWindow::droppedFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty())
         return {};
@@ -231,13 +214,13 @@ QString frmEditor::droppedFile(const QMimeData *data)
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-void frmEditor::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!droppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void frmEditor::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent *event)
 {
     const QString fileName = droppedFile(event->mimeData());
     if (fileName.isEmpty())
@@ -250,7 +233,7 @@ void frmEditor::dropEvent(QDropEvent *event)
 }
 
 // The boxes take dropped text themselves; a dropped file is the window's.
-bool frmEditor::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -274,37 +257,32 @@ bool frmEditor::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-QLineEdit *frmEditor::textBox(Field field) const
+QLineEdit *MainWindow::textBox(Field field) const
 {
-    switch (field) {
-    case Field::HPL:
-        return txtHPL;
-    case Field::HPR:
-        return txtHPR;
-    case Field::Item:
-        return txtItem;
-    case Field::Armor:
-        return txtArmor;
-    }
-    return nullptr;
+    return static_cast<QLineEdit *>(m_controls[ui::indexOf(ui::boxOf(field))]);
 }
 
-std::string frmEditor::fieldText(Field field) const
+QCheckBox *MainWindow::itemsCheckBox() const
+{
+    return static_cast<QCheckBox *>(m_controls[ui::indexOf(ui::Control::ItemsCheckBox)]);
+}
+
+std::string MainWindow::fieldText(Field field) const
 {
     return textBox(field)->text().toStdString();
 }
 
-void frmEditor::setFieldText(Field field, const std::string &text)
+void MainWindow::setFieldText(Field field, const std::string &text)
 {
     textBox(field)->setText(QString::fromStdString(text));
 }
 
-CheckValue frmEditor::itemsValue() const
+CheckValue MainWindow::itemsValue() const
 {
-    return chkItem->isChecked() ? CheckValue::Ticked : CheckValue::Clear;
+    return itemsCheckBox()->isChecked() ? CheckValue::Ticked : CheckValue::Clear;
 }
 
-void frmEditor::setBusy(bool busy)
+void MainWindow::setBusy(bool busy)
 {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -314,22 +292,22 @@ void frmEditor::setBusy(bool busy)
 
 // Made on first use, which keeps it out of the program's start-up; kept from
 // then on, so that it opens where the user last looked.
-std::optional<std::filesystem::path> frmEditor::chooseFileToOpen()
+std::optional<std::filesystem::path> MainWindow::chooseFileToOpen()
 {
-    if (!OSdlg) {
-        OSdlg = new QFileDialog(this);
-        OSdlg->setObjectName(QStringLiteral("OSdlg"));
-        OSdlg->setFileMode(QFileDialog::ExistingFile);
-        OSdlg->setAcceptMode(QFileDialog::AcceptOpen);
-        kestrane::editor::offerPrefixFolders(OSdlg);
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(QStringLiteral("OSdlg"));
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        offerPrefixFolders(m_openDialog);
     }
-    if (OSdlg->exec() != QDialog::Accepted || OSdlg->selectedFiles().isEmpty())
+    if (m_openDialog->exec() != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return toPath(OSdlg->selectedFiles().constFirst());
+    return toPath(m_openDialog->selectedFiles().constFirst());
 }
 
 // Plain text: a file name is shown as it is, whatever it holds.
-void frmEditor::showMessage(const ui::Message &message)
+void MainWindow::showMessage(const ui::Message &message)
 {
     QMessageBox box(iconOf(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), QMessageBox::Ok, this);
@@ -337,7 +315,7 @@ void frmEditor::showMessage(const ui::Message &message)
     box.exec();
 }
 
-bool frmEditor::askYesNo(const ui::Message &message)
+bool MainWindow::askYesNo(const ui::Message &message)
 {
     QMessageBox box(iconOf(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), QMessageBox::Yes | QMessageBox::No,
@@ -348,15 +326,17 @@ bool frmEditor::askYesNo(const ui::Message &message)
     return box.exec() == QMessageBox::Yes;
 }
 
-void frmEditor::focusField(Field field)
+void MainWindow::focusField(Field field)
 {
     QLineEdit *box = textBox(field);
     box->setFocus();
     box->selectAll();
 }
 
-void frmEditor::close()
+void MainWindow::close()
 {
     QMainWindow::close();
     QApplication::quit();
 }
+
+}  // namespace kestrane::editor

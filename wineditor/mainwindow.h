@@ -15,16 +15,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace kestrane::wineditor {
 
-class frmEditor final : public ui::EditorWindow {
+class MainWindow final : public ui::EditorWindow {
 public:
-    frmEditor() = default;
-    ~frmEditor();
-    frmEditor(const frmEditor &) = delete;
-    frmEditor &operator=(const frmEditor &) = delete;
+    MainWindow() = default;
+    ~MainWindow();
+    MainWindow(const MainWindow &) = delete;
+    MainWindow &operator=(const MainWindow &) = delete;
 
     // Makes the window and shows it. Returns null if it could not be made.
     HWND create(HINSTANCE instance, int showCommand);
@@ -57,7 +56,7 @@ private:
     void createControls();
     void nameBoxes();
     bool startCom();
-    HWND control(std::string_view name) const;
+    HWND control(ui::Control control) const;
     HWND textBox(gamefile::Field field) const;
     BoxWindows boxes() const;
 

@@ -1,4 +1,4 @@
-#include "frmeditor.h"
+#include "mainwindow.h"
 
 #include "boxnames.h"
 #include "dialogs.h"
@@ -41,7 +41,7 @@ constexpr int commandId(ui::Command command)
 
 }  // namespace
 
-frmEditor::~frmEditor()
+MainWindow::~MainWindow()
 {
     if (m_window)
         DestroyWindow(m_window);
@@ -51,7 +51,7 @@ frmEditor::~frmEditor()
         CoUninitialize();
 }
 
-HWND frmEditor::create(HINSTANCE instance, int showCommand)
+HWND MainWindow::create(HINSTANCE instance, int showCommand)
 {
     m_instance = instance;
 
@@ -87,7 +87,7 @@ HWND frmEditor::create(HINSTANCE instance, int showCommand)
     return window;
 }
 
-bool frmEditor::preTranslateMessage(MSG &message)
+bool MainWindow::preTranslateMessage(MSG &message)
 {
     if (!m_window)
         return false;
@@ -96,15 +96,15 @@ bool frmEditor::preTranslateMessage(MSG &message)
     return IsDialogMessageW(m_window, &message) != FALSE;
 }
 
-LRESULT CALLBACK frmEditor::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto *self = static_cast<frmEditor *>(
+        auto *self = static_cast<MainWindow *>(
             reinterpret_cast<const CREATESTRUCTW *>(lParam)->lpCreateParams);
         self->m_window = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto *self = reinterpret_cast<frmEditor *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto *self = reinterpret_cast<MainWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
@@ -115,7 +115,7 @@ LRESULT CALLBACK frmEditor::windowProc(HWND window, UINT message, WPARAM wParam,
     return self->handleMessage(message, wParam, lParam);
 }
 
-LRESULT frmEditor::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
@@ -153,7 +153,7 @@ LRESULT frmEditor::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-bool frmEditor::onCreate()
+bool MainWindow::onCreate()
 {
     m_dpi = windowDpi(m_window);
     createControls();
@@ -161,14 +161,14 @@ bool frmEditor::onCreate()
     RECT placed{};
     GetWindowRect(m_window, &placed);
     fitWindowToClient(m_window, m_dpi, placed.left, placed.top);
-    m_focus = control("txtHPL");
+    m_focus = control(ui::Control::HPLBox);
     BOOL screenReader = FALSE;
     if (SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screenReader, 0) && screenReader)
         nameBoxes();
     return true;
 }
 
-void frmEditor::onDestroy()
+void MainWindow::onDestroy()
 {
     if (m_boxesNamed)
         clearAccessibleNames(boxes());
@@ -177,7 +177,7 @@ void frmEditor::onDestroy()
 
 // The focus leaves with the window and comes back with it to the same
 // control, after a dialog or a message box as after a switch of windows.
-void frmEditor::onActivate(bool active)
+void MainWindow::onActivate(bool active)
 {
     if (!active) {
         HWND focus = GetFocus();
@@ -188,21 +188,21 @@ void frmEditor::onActivate(bool active)
     }
 }
 
-void frmEditor::onSetFocus()
+void MainWindow::onSetFocus()
 {
     if (m_focus)
         SetFocus(m_focus);
 }
 
 // A menu entry or its shortcut; Enter and Esc (IDOK, IDCANCEL) do nothing.
-void frmEditor::onCommand(int id)
+void MainWindow::onCommand(int id)
 {
     if (id >= kFirstCommandId)
         m_session.run(static_cast<ui::Command>(id - kFirstCommandId));
 }
 
 // White captions on the black window: the labels and the check box.
-HBRUSH frmEditor::onCtlColorStatic(HDC dc)
+HBRUSH MainWindow::onCtlColorStatic(HDC dc)
 {
     SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
     SetBkColor(dc, RGB(0x00, 0x00, 0x00));
@@ -210,7 +210,7 @@ HBRUSH frmEditor::onCtlColorStatic(HDC dc)
 }
 
 // Black digits on white, whatever the desktop's colours.
-HBRUSH frmEditor::onCtlColorEdit(HDC dc)
+HBRUSH MainWindow::onCtlColorEdit(HDC dc)
 {
     SetTextColor(dc, RGB(0x00, 0x00, 0x00));
     SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
@@ -219,7 +219,7 @@ HBRUSH frmEditor::onCtlColorEdit(HDC dc)
 
 // Moved to a monitor of another resolution: new fonts, the controls at
 // their new places, and the client area the same size in twips.
-void frmEditor::onDpiChanged(int dpi, const RECT &suggested)
+void MainWindow::onDpiChanged(int dpi, const RECT &suggested)
 {
     m_dpi = dpi;
     m_fonts = layOut(m_window, m_controls, m_dpi);
@@ -228,7 +228,7 @@ void frmEditor::onDpiChanged(int dpi, const RECT &suggested)
 
 // A file dropped onto the window opens as if chosen through Open; of
 // several, the first.
-void frmEditor::onDropFiles(HDROP drop)
+void MainWindow::onDropFiles(HDROP drop)
 {
     std::wstring name;
     if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
@@ -242,13 +242,13 @@ void frmEditor::onDropFiles(HDROP drop)
 }
 
 // A screen reader started after the window.
-void frmEditor::onSettingChange(UINT action)
+void MainWindow::onSettingChange(UINT action)
 {
     if (action == SPI_SETSCREENREADER && !m_boxesNamed)
         nameBoxes();
 }
 
-void frmEditor::createMenus()
+void MainWindow::createMenus()
 {
     HMENU bar = CreateMenu();
     std::vector<ACCEL> shortcuts;
@@ -280,7 +280,7 @@ void frmEditor::createMenus()
 // The controls in the layout's order, which is the tab order and puts each
 // label just before the boxes it names, for screen readers; a box that
 // shares its label gets one of its own, never shown.
-void frmEditor::createControls()
+void MainWindow::createControls()
 {
     for (std::size_t i = 0; i < ui::kControls.size(); ++i) {
         const ui::ControlLayout &layout = ui::kControls[i];
@@ -294,7 +294,7 @@ void frmEditor::createControls()
             className = L"EDIT";
             style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
             if (sharesItsLabel(i))
-                createNameLabel(m_window, layout.name);
+                createNameLabel(m_window, *ui::fieldShownBy(layout.control));
             break;
         case ui::ControlKind::CheckBox:
             className = L"BUTTON";
@@ -308,12 +308,12 @@ void frmEditor::createControls()
     }
     // A themed check box draws its caption in the theme's colour, which is
     // black; the classic one takes the white of WM_CTLCOLORSTATIC.
-    SetWindowTheme(control("chkItem"), L"", L"");
+    SetWindowTheme(control(ui::Control::ItemsCheckBox), L"", L"");
 }
 
 // Where a screen reader runs, the boxes are also named through the
 // system's accessibility service, which is COM.
-void frmEditor::nameBoxes()
+void MainWindow::nameBoxes()
 {
     m_boxesNamed = startCom() && setAccessibleNames(boxes());
 }
@@ -321,7 +321,7 @@ void frmEditor::nameBoxes()
 // COM, for the open dialog and the accessibility service, started when
 // first needed. Without it the dialog still works, with fewer shell
 // extensions.
-bool frmEditor::startCom()
+bool MainWindow::startCom()
 {
     if (!m_comStarted)
         m_comStarted = SUCCEEDED(
@@ -329,21 +329,17 @@ bool frmEditor::startCom()
     return m_comStarted;
 }
 
-HWND frmEditor::control(std::string_view name) const
+HWND MainWindow::control(ui::Control control) const
 {
-    for (std::size_t i = 0; i < ui::kControls.size(); ++i) {
-        if (ui::kControls[i].name == name)
-            return m_controls[i];
-    }
-    return nullptr;
+    return m_controls[ui::indexOf(control)];
 }
 
-HWND frmEditor::textBox(Field field) const
+HWND MainWindow::textBox(Field field) const
 {
-    return control(gamefile::fieldInfo(field).control);
+    return control(ui::boxOf(field));
 }
 
-BoxWindows frmEditor::boxes() const
+BoxWindows MainWindow::boxes() const
 {
     BoxWindows result{};
     for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
@@ -351,7 +347,7 @@ BoxWindows frmEditor::boxes() const
     return result;
 }
 
-std::string frmEditor::fieldText(Field field) const
+std::string MainWindow::fieldText(Field field) const
 {
     HWND box = textBox(field);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
@@ -360,19 +356,19 @@ std::string frmEditor::fieldText(Field field) const
     return narrow(text);
 }
 
-void frmEditor::setFieldText(Field field, const std::string &text)
+void MainWindow::setFieldText(Field field, const std::string &text)
 {
     SetWindowTextW(textBox(field), widen(text).c_str());
 }
 
-CheckValue frmEditor::itemsValue() const
+CheckValue MainWindow::itemsValue() const
 {
-    return SendMessageW(control("chkItem"), BM_GETCHECK, 0, 0) == BST_CHECKED
+    return SendMessageW(control(ui::Control::ItemsCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED
         ? CheckValue::Ticked
         : CheckValue::Clear;
 }
 
-void frmEditor::setBusy(bool busy)
+void MainWindow::setBusy(bool busy)
 {
     if (busy) {
         m_idleCursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -382,26 +378,26 @@ void frmEditor::setBusy(bool busy)
     }
 }
 
-std::optional<std::filesystem::path> frmEditor::chooseFileToOpen()
+std::optional<std::filesystem::path> MainWindow::chooseFileToOpen()
 {
     startCom();
     return chooseFile(m_window, m_lastFolder);
 }
 
-void frmEditor::showMessage(const ui::Message &message)
+void MainWindow::showMessage(const ui::Message &message)
 {
     messageBox(m_window, message, MB_OK);
 }
 
 // No is the default button: Enter pressed out of habit writes nothing.
-bool frmEditor::askYesNo(const ui::Message &message)
+bool MainWindow::askYesNo(const ui::Message &message)
 {
     return messageBox(m_window, message, MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 // The box takes the focus, and keeps it when the window is activated
 // again, its text selected for typing over.
-void frmEditor::focusField(Field field)
+void MainWindow::focusField(Field field)
 {
     HWND box = textBox(field);
     m_focus = box;
@@ -409,7 +405,7 @@ void frmEditor::focusField(Field field)
     SendMessageW(box, EM_SETSEL, 0, -1);
 }
 
-void frmEditor::close()
+void MainWindow::close()
 {
     DestroyWindow(m_window);
 }

@@ -1,6 +1,7 @@
-// Loading and saving on real files: the right bytes, and nothing else.
+// Loading and saving on real files, with values and bytes and no window:
+// the right bytes, and nothing else.
 #include "gamefile/backup.h"
-#include "gamefile/process.h"
+#include "gamefile/savefile.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -13,92 +14,89 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
+#include <string>
 #include <thread>
-
-namespace kestrane::gamefile {
-void PrintTo(Field field, std::ostream *out)
-{
-    *out << fieldInfo(field).control;
-}
-}  // namespace kestrane::gamefile
 
 namespace {
 
 using namespace kestrane::testing;
 using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::Failure;
-using kestrane::gamefile::Field;
+using kestrane::gamefile::FieldValues;
 using kestrane::gamefile::kMinimumFileSize;
+using kestrane::gamefile::loadValues;
+using kestrane::gamefile::LoadResult;
 using kestrane::gamefile::Operation;
-using kestrane::gamefile::Outcome;
-using kestrane::gamefile::Process;
+using kestrane::gamefile::SaveRequest;
+using kestrane::gamefile::SaveResult;
+using kestrane::gamefile::saveValues;
 using kestrane::gamefile::Storage;
+using kestrane::gamefile::WriteSpan;
+using Status = kestrane::gamefile::SaveResult::Status;
 
-constexpr std::size_t kSaveSize = 8192;
+// The bytes a save writes over, positions 7099 to 7117, as a file holds them.
+WriteSpan spanOf(const Bytes &bytes)
+{
+    WriteSpan span{};
+    std::copy(bytes.begin() + 7098, bytes.begin() + 7117, span.begin());
+    return span;
+}
 
-class ProcessTest : public ::testing::Test {
-protected:
-    std::filesystem::path makeSave(const Bytes &bytes, const std::string &name = "save.dat")
-    {
-        const auto path = dir / name;
-        writeBytes(path, bytes);
-        return path;
-    }
+// What a failed save or load says, for the test's output.
+std::string reasonOf(const std::optional<Failure> &failure)
+{
+    return failure ? failure->reason : std::string();
+}
 
-    void setTexts(const char *hpl, const char *hpr, const char *item, const char *armor)
-    {
-        form.texts = {hpl, hpr, item, armor};
-    }
+using LoadSaveTest = SaveFileTest;
 
-    TempDir dir;
-    FakeForm form;
-    Process process{form};
-};
-
-TEST_F(ProcessTest, LoadShowsTheFourFieldBytesAsDecimalText)
+TEST_F(LoadSaveTest, LoadGivesTheFourFieldBytesAndTheBytesASaveWritesOver)
 {
     const Bytes bytes = withFields(patternBytes(kSaveSize), 0x00, 0xFF, 0x0A, 0x63);
     const auto path = makeSave(bytes);
 
-    EXPECT_EQ(process.LoadFile(path), Outcome::Done);
+    const LoadResult loaded = loadValues(path);
 
-    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"0", "255", "10", "99"}));
-    EXPECT_TRUE(form.failures.empty());
-    EXPECT_EQ(form.busyCalls, 2);
+    ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
+    EXPECT_EQ(loaded.values, (FieldValues{0, 255, 10, 99}));
+    EXPECT_EQ(loaded.bytes, spanOf(bytes));
     EXPECT_EQ(readBytes(path), bytes) << "a load wrote to the file";
 }
 
-TEST_F(ProcessTest, SaveWritesTheFourFieldsAndNothingElse)
+TEST_F(LoadSaveTest, SaveWritesTheFourFieldsAndNothingElse)
 {
     const Bytes original = patternBytes(kSaveSize);
     const auto path = makeSave(original);
-    setTexts("10", "11", "12", "13");
 
-    EXPECT_EQ(process.SaveFile(path), Outcome::Done);
+    const SaveResult saved = saveValues(path, {.values = {10, 11, 12, 13}});
 
+    ASSERT_EQ(saved.status, Status::Done) << reasonOf(saved.failure);
     EXPECT_EQ(readBytes(path), withFields(original, 10, 11, 12, 13));
-    EXPECT_EQ(form.busyCalls, 2);
+    EXPECT_EQ(saved.bytes, spanOf(readBytes(path))) << "not what the file now holds";
+    EXPECT_EQ(saved.fileName, path);
 }
 
-TEST_F(ProcessTest, TickedItemsWriteTheItemBlockAndClearDoesNot)
+TEST_F(LoadSaveTest, TickedItemsWriteTheItemBlockAndClearDoesNot)
 {
     const Bytes original = patternBytes(kSaveSize);
     const auto path = makeSave(original);
-    setTexts("1", "2", "200", "4");
+    SaveRequest request{.values = {1, 2, 200, 4}};
 
-    form.items = CheckValue::Clear;
-    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    request.items = CheckValue::Clear;
+    ASSERT_EQ(saveValues(path, request).status, Status::Done);
     const Bytes fieldsOnly = withFields(original, 1, 2, 200, 4);
     EXPECT_EQ(readBytes(path), fieldsOnly);
 
-    form.items = CheckValue::Ticked;
-    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    request.items = CheckValue::Ticked;
+    ASSERT_EQ(saveValues(path, request).status, Status::Done);
     Bytes withItems = fieldsOnly;
     const std::uint8_t block[] = {1, 2, 3, 4, 5, 6, 0};
     for (std::uint32_t i = 0; i < std::size(block); ++i)
@@ -106,74 +104,70 @@ TEST_F(ProcessTest, TickedItemsWriteTheItemBlockAndClearDoesNot)
     EXPECT_EQ(readBytes(path), withItems);
 
     // Saving again changes nothing more.
-    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    ASSERT_EQ(saveValues(path, request).status, Status::Done);
     EXPECT_EQ(readBytes(path), withItems);
 }
 
-TEST_F(ProcessTest, LoadThenSaveWithoutEditsLeavesTheFileAsItWas)
+TEST_F(LoadSaveTest, LoadThenSaveWithoutEditsLeavesTheFileAsItWas)
 {
     const Bytes original = patternBytes(kSaveSize);
     const auto path = makeSave(original);
-    ASSERT_EQ(process.LoadFile(path), Outcome::Done);
-    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    const LoadResult loaded = loadValues(path);
+    ASSERT_FALSE(loaded.failure);
+    ASSERT_EQ(saveValues(path, {.values = loaded.values, .expected = loaded.bytes}).status,
+              Status::Done);
     EXPECT_EQ(readBytes(path), original);
 }
 
-TEST_F(ProcessTest, AFileOfExactlyTheMinimumLengthKeepsItsLength)
+TEST_F(LoadSaveTest, AFileOfExactlyTheMinimumLengthKeepsItsLength)
 {
     const Bytes original = patternBytes(kMinimumFileSize);
     const auto path = makeSave(original);
-    setTexts("1", "2", "3", "4");
-    form.items = CheckValue::Ticked;
 
-    ASSERT_EQ(process.SaveFile(path), Outcome::Done);
+    ASSERT_EQ(saveValues(path, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked}).status,
+              Status::Done);
     const Bytes saved = readBytes(path);
     ASSERT_EQ(saved.size(), kMinimumFileSize);
     EXPECT_EQ(saved.back(), 4);
-    ASSERT_EQ(process.LoadFile(path), Outcome::Done);
-    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+    const LoadResult loaded = loadValues(path);
+    ASSERT_FALSE(loaded.failure);
+    EXPECT_EQ(loaded.values, (FieldValues{1, 2, 3, 4}));
 }
 
-TEST_F(ProcessTest, NoFileNameDoesNothingAtAll)
+// A save given the bytes the file held at its last load or save, when the
+// file holds others there now: nothing is written and no copy made, and the
+// result holds what the file holds; a save given those goes ahead, keeps
+// the other program's bytes between the fields, and gives what it wrote.
+TEST_F(LoadSaveTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWhatIsThere)
 {
-    setTexts("a", "b", "c", "999");
-    EXPECT_EQ(process.LoadFile(""), Outcome::Skipped);
-    EXPECT_EQ(process.SaveFile(""), Outcome::Skipped);
-    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"a", "b", "c", "999"}));
-    EXPECT_EQ(form.busyCalls, 0);
-    EXPECT_TRUE(form.failures.empty());
-}
-
-// A save whose boxes do not all hold a byte stops before the file is opened:
-// not even the fields before the bad one are written.
-class OutOfRangeTest : public ProcessTest, public ::testing::WithParamInterface<Field> {};
-
-TEST_P(OutOfRangeTest, NamesTheFieldAndWritesNothing)
-{
-    const Bytes original = patternBytes(kSaveSize);
+    const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
-    setTexts("1", "2", "3", "4");
-    form.texts[static_cast<std::size_t>(GetParam())] = "256";
-    const auto texts = form.texts;
-    form.items = CheckValue::Ticked;
+    const Storage storage{.backupFolder = dir / "backups"};
+    const LoadResult loaded = loadValues(path, storage);
+    ASSERT_FALSE(loaded.failure);
+    Bytes changed = withFields(original, 99, 2, 3, 4);
+    at(changed, 7116) = 98;  // between the fields
+    writeBytes(path, changed);
 
-    EXPECT_EQ(process.SaveFile(path), Outcome::Failed);
+    SaveRequest request{.values = {1, 2, 3, 50}, .expected = loaded.bytes};
+    const SaveResult refused = saveValues(path, request, storage);
+    EXPECT_EQ(refused.status, Status::ChangedOnDisk);
+    EXPECT_EQ(refused.bytes, spanOf(changed));
+    EXPECT_EQ(refused.fileName, path);
+    EXPECT_FALSE(refused.failure);
+    EXPECT_EQ(readBytes(path), changed);
+    EXPECT_TRUE(filesIn(dir / "backups").empty()) << "a copy made for a save that did not start";
 
-    ASSERT_EQ(form.failures.size(), 1U);
-    const Failure &failure = form.failures.front();
-    EXPECT_EQ(failure.kind, Failure::Kind::ValueOutOfRange);
-    EXPECT_EQ(failure.field, GetParam());
-    EXPECT_EQ(failure.text, "256");
-    EXPECT_EQ(failure.fileName, path);
-    EXPECT_EQ(readBytes(path), original);
-    EXPECT_EQ(form.texts, texts);
+    request.expected = refused.bytes;
+    const SaveResult saved = saveValues(path, request, storage);
+    ASSERT_EQ(saved.status, Status::Done) << reasonOf(saved.failure);
+    EXPECT_EQ(readBytes(path), withFields(changed, 1, 2, 3, 50));
+    EXPECT_EQ(saved.bytes, spanOf(readBytes(path)));
+    EXPECT_EQ(filesIn(dir / "backups").size(), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachField, OutOfRangeTest,
-                         ::testing::Values(Field::HPL, Field::HPR, Field::Item, Field::Armor));
-
-// Files that cannot be loaded or saved: each is reported with the file's
-// name, and neither the boxes nor a byte on disk change.
+// Files that cannot be loaded or saved: each is refused with the file's
+// name, and no byte on disk changes.
 struct BadFile {
     const char *name;
     std::function<std::filesystem::path(const TempDir &)> make;
@@ -183,7 +177,7 @@ struct BadFile {
 
 void PrintTo(const BadFile &file, std::ostream *out) { *out << file.name; }
 
-class BadFileTest : public ProcessTest, public ::testing::WithParamInterface<BadFile> {
+class BadFileTest : public LoadSaveTest, public ::testing::WithParamInterface<BadFile> {
 protected:
     // The file, and everything in the folder, as it stood before.
     std::map<std::string, Bytes> snapshot() const
@@ -199,53 +193,54 @@ protected:
     }
 
     // Runs one load or save of a file that must be refused, and checks the
-    // one report it gives. A call that blocks, on a pipe say, ends the test
+    // failure it gives. A call that blocks, on a pipe say, ends the test
     // run at once rather than hanging it.
-    Outcome runRefused(Operation operation, const std::filesystem::path &path)
+    std::optional<Failure> runRefused(Operation operation, const std::filesystem::path &path)
     {
-        std::packaged_task<Outcome()> task([&] {
-            return operation == Operation::Load ? process.LoadFile(path) : process.SaveFile(path);
+        std::packaged_task<std::optional<Failure>()> task([&] {
+            if (operation == Operation::Load)
+                return loadValues(path).failure;
+            const SaveResult saved =
+                saveValues(path, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked});
+            EXPECT_EQ(saved.status == Status::Failed, saved.failure.has_value());
+            return saved.failure;
         });
-        std::future<Outcome> outcome = task.get_future();
+        std::future<std::optional<Failure>> failure = task.get_future();
         std::thread worker(std::move(task));
-        if (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        if (failure.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             std::fprintf(stderr, "%s of %s hangs\n",
                          operation == Operation::Load ? "Load" : "Save", GetParam().name);
             std::abort();
         }
         worker.join();
 
-        EXPECT_EQ(form.failures.size(), 1U);
-        if (!form.failures.empty()) {
-            EXPECT_EQ(form.failures[0].operation, operation);
-            EXPECT_EQ(form.failures[0].kind, GetParam().kind);
-            EXPECT_EQ(form.failures[0].fileName, path);
+        std::optional<Failure> refused = failure.get();
+        EXPECT_TRUE(refused);
+        if (refused) {
+            EXPECT_EQ(refused->operation, operation);
+            EXPECT_EQ(refused->kind, GetParam().kind);
+            EXPECT_EQ(refused->fileName, path);
         }
-        EXPECT_EQ(form.busyDepth, 0);
-        return outcome.get();
+        return refused;
     }
 };
 
-TEST_P(BadFileTest, LoadIsRefusedAndTheBoxesKeepTheirText)
+TEST_P(BadFileTest, LoadIsRefused)
 {
     const auto path = GetParam().make(dir);
-    setTexts("1", "2", "3", "4");
 
-    EXPECT_EQ(runRefused(Operation::Load, path), Outcome::Failed);
+    const std::optional<Failure> failure = runRefused(Operation::Load, path);
 
-    EXPECT_NE(form.failures.at(0).reason.find(GetParam().reason), std::string::npos)
-        << form.failures[0].reason;
-    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->reason.find(GetParam().reason), std::string::npos) << failure->reason;
 }
 
 TEST_P(BadFileTest, SaveIsRefusedAndNothingOnDiskChanges)
 {
     const auto path = GetParam().make(dir);
     const auto before = snapshot();
-    setTexts("1", "2", "3", "4");
-    form.items = CheckValue::Ticked;
 
-    EXPECT_EQ(runRefused(Operation::Save, path), Outcome::Failed);
+    EXPECT_TRUE(runRefused(Operation::Save, path));
 
     EXPECT_EQ(snapshot(), before) << "a refused save changed or created a file";
 }
@@ -321,37 +316,34 @@ const BadFile kBadFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Refused, BadFileTest, ::testing::ValuesIn(kBadFiles),
     [](const ::testing::TestParamInfo<BadFile> &info) { return std::string(info.param.name); });
 
-// A read that fails on the way changes no box.
-TEST_F(ProcessTest, ALoadWhoseReadFailsChangesNoBox)
+// A read that fails on the way is the system's reason.
+TEST_F(LoadSaveTest, ALoadWhoseReadFailsIsRefused)
 {
     const auto path = makeSave(patternBytes(kSaveSize));
-    setTexts("1", "2", "3", "4");
     FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t) { return true; }};
-    Process failing{form, Storage{.wrapFile = faultsFor(path, plan)}};
 
-    EXPECT_EQ(failing.LoadFile(path), Outcome::Failed);
+    const LoadResult loaded = loadValues(path, {.wrapFile = faultsFor(path, plan)});
 
     EXPECT_GE(plan.reads, 1);
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].operation, Operation::Load);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
-    EXPECT_EQ(form.failures[0].reason, plan.error.message());
-    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+    ASSERT_TRUE(loaded.failure);
+    EXPECT_EQ(loaded.failure->operation, Operation::Load);
+    EXPECT_EQ(loaded.failure->kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(loaded.failure->reason, plan.error.message());
 }
 
-TEST_F(ProcessTest, TooShortReportsTheFileLength)
+TEST_F(LoadSaveTest, TooShortReportsTheFileLength)
 {
     const auto path = makeSave(patternBytes(100));
-    EXPECT_EQ(process.LoadFile(path), Outcome::Failed);
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].fileSize, 100U);
+    const LoadResult loaded = loadValues(path);
+    ASSERT_TRUE(loaded.failure);
+    EXPECT_EQ(loaded.failure->fileSize, 100U);
 }
 
 #ifndef _WIN32
 // Load only reads, so a save that may only be read can still be viewed;
 // Save needs to write and is turned away. The superuser is not bound by file
 // permissions, so as root the check runs in a child that gives them up.
-TEST_F(ProcessTest, ReadOnlyFileLoadsButDoesNotSave)
+TEST_F(LoadSaveTest, ReadOnlyFileLoadsButDoesNotSave)
 {
     const Bytes original = patternBytes(kSaveSize);
     const auto path = makeSave(original);
@@ -359,11 +351,11 @@ TEST_F(ProcessTest, ReadOnlyFileLoadsButDoesNotSave)
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
 
     const auto check = [&] {
-        const bool loaded = process.LoadFile(path) == Outcome::Done;
-        const bool refused = process.SaveFile(path) == Outcome::Failed
-            && form.failures.size() == 1
-            && form.failures[0].reason.find("Permission denied") != std::string::npos;
-        return loaded && refused && form.texts[0] == std::to_string(at(original, 7113));
+        const LoadResult loaded = loadValues(path);
+        const SaveResult saved = saveValues(path, {.values = {1, 2, 3, 4}});
+        const bool refused = saved.status == Status::Failed && saved.failure
+            && saved.failure->reason.find("Permission denied") != std::string::npos;
+        return !loaded.failure && refused && loaded.values[0] == at(original, 7113);
     };
 
     if (::geteuid() != 0) {
@@ -388,14 +380,14 @@ TEST_F(ProcessTest, ReadOnlyFileLoadsButDoesNotSave)
 // enough to be copied first meets the limit with its copy, and is not
 // written at all; a larger one is saved without a copy and meets it with
 // the save's own write.
-TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
+TEST_F(LoadSaveTest, FailedWriteIsReportedAndChangesNothing)
 {
     const auto small = makeSave(patternBytes(kSaveSize), "small.dat");
     const auto large = makeSave(patternBytes(kSaveSize), "large.dat");
     std::filesystem::resize_file(large, kestrane::gamefile::kBackupSizeLimit + 1);
     const Bytes smallBefore = readBytes(small);
     const Bytes largeBefore = readHead(large, kSaveSize);  // the rest is a hole
-    setTexts("1", "2", "3", "4");
+    const SaveRequest request{.values = {1, 2, 3, 4}};
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -404,21 +396,20 @@ TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
     limited.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    const Outcome smallOutcome = process.SaveFile(small);
-    const Outcome largeOutcome = process.SaveFile(large);
+    const SaveResult smallSaved = saveValues(small, request);
+    const SaveResult largeSaved = saveValues(large, request);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(smallOutcome, Outcome::Failed);
-    EXPECT_EQ(largeOutcome, Outcome::Failed);
-    ASSERT_EQ(form.failures.size(), 2U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::BackupFailed);
-    EXPECT_EQ(form.failures[1].kind, Failure::Kind::FileUnusable);
-    EXPECT_FALSE(form.failures[1].reason.empty());
+    EXPECT_EQ(smallSaved.status, Status::Failed);
+    EXPECT_EQ(largeSaved.status, Status::Failed);
+    ASSERT_TRUE(smallSaved.failure && largeSaved.failure);
+    EXPECT_EQ(smallSaved.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(largeSaved.failure->kind, Failure::Kind::FileUnusable);
+    EXPECT_FALSE(largeSaved.failure->reason.empty());
     EXPECT_EQ(readBytes(small), smallBefore);
     EXPECT_EQ(readHead(large, kSaveSize), largeBefore);
-    EXPECT_EQ(form.busyDepth, 0);
 }
 
 // The save's own write cut short by the system: a file too large to be
@@ -426,20 +417,18 @@ TEST_F(ProcessTest, FailedWriteIsReportedAndChangesNothing)
 // takes those 9 and refuses the rest. The bytes put back are cut short at
 // the same place, and the ones after it were never changed, so the file is
 // as it was.
-TEST_F(ProcessTest, ASaveWriteCutShortIsPutBack)
+TEST_F(LoadSaveTest, ASaveWriteCutShortIsPutBack)
 {
     const auto large = makeSave(patternBytes(kSaveSize));
     std::filesystem::resize_file(large, kestrane::gamefile::kBackupSizeLimit + 1);
     const Bytes before = readHead(large, kSaveSize);  // the rest is a hole
-    setTexts("1", "2", "3", "4");
-    form.items = CheckValue::Ticked;
     FaultPlan plan;  // no faults: it only watches
     Bytes atPutBack;
     plan.beforeWrite = [&] {
         if (plan.writes == 1)
             atPutBack = readHead(large, kSaveSize);
     };
-    Process watched{form, Storage{.wrapFile = faultsFor(large, plan)}};
+    const Storage watched{.wrapFile = faultsFor(large, plan)};
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -447,14 +436,15 @@ TEST_F(ProcessTest, ASaveWriteCutShortIsPutBack)
     rlimit limited = saved;
     limited.rlim_cur = 7098 + 9;  // offset of position 7099, and 9 bytes
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const Outcome outcome = watched.SaveFile(large);
+    const SaveResult result =
+        saveValues(large, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked}, watched);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(outcome, Outcome::Failed);
-    ASSERT_EQ(form.failures.size(), 1U);
-    EXPECT_EQ(form.failures[0].kind, Failure::Kind::FileUnusable);
-    EXPECT_EQ(form.failures[0].reason, std::make_error_code(std::errc::file_too_large).message());
+    EXPECT_EQ(result.status, Status::Failed);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(result.failure->reason, std::make_error_code(std::errc::file_too_large).message());
     EXPECT_EQ(plan.writes, 2) << "the save's write and the put-back";
     // The first 9 bytes had reached the file, the item block among them,
     // and the health values after them had not.
@@ -466,18 +456,5 @@ TEST_F(ProcessTest, ASaveWriteCutShortIsPutBack)
     EXPECT_EQ(std::filesystem::file_size(large), kestrane::gamefile::kBackupSizeLimit + 1);
 }
 #endif
-
-TEST_F(ProcessTest, LoadingASecondFileReplacesAllFourBoxes)
-{
-    Bytes first = patternBytes(kSaveSize);
-    Bytes second = patternBytes(kSaveSize);
-    for (const auto position : {7113u, 7114u, 7106u, 7117u}) {
-        at(first, position) = 1;
-        at(second, position) = 2;
-    }
-    ASSERT_EQ(process.LoadFile(makeSave(first, "first.dat")), Outcome::Done);
-    ASSERT_EQ(process.LoadFile(makeSave(second, "second.dat")), Outcome::Done);
-    EXPECT_EQ(form.texts, (std::array<std::string, 4>{"2", "2", "2", "2"}));
-}
 
 }  // namespace
