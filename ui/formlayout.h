@@ -134,4 +134,71 @@ static_assert(
     }(),
     "a field without a box of its own, or a box without a field");
 
+// The window's layout for captions of the given widths: where each control
+// goes and how large the client area is. A caption's width is what its
+// text needs in the window's font, in twips; for the check box, with its
+// box and the gap after it.
+struct WindowLayout {
+    std::array<TwipRect, kControls.size()> rects;
+    int clientWidth;
+    int clientHeight;
+};
+
+// The space a label keeps free before its box: today's narrowest gap.
+inline constexpr int kLabelGap = 90;
+
+// Where the captions fit their places (English, in the fonts the window
+// was drawn for), this is the layout above, to the twip. Where one does
+// not (a longer translation), the labels' column and the check box grow
+// until the longest caption fits, the boxes move right by as much, keeping
+// their sizes and their right edges in line, and the window grows with
+// them.
+constexpr WindowLayout fittedLayout(const std::array<int, kControls.size()> &captionWidths)
+{
+    int growth = 0;
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const ControlLayout &layout = kControls[i];
+        if (layout.kind == ControlKind::TextBox)
+            continue;
+        // A label's room runs up to its row's box, less the gap; the check
+        // box's is its own width.
+        int room = layout.rect.width;
+        if (layout.kind == ControlKind::Label)
+            room = kControls[i + 1].rect.left - kLabelGap - layout.rect.left;
+        if (captionWidths[i] > layout.rect.width && captionWidths[i] - room > growth)
+            growth = captionWidths[i] - room;
+    }
+
+    WindowLayout fitted{{}, kClientWidth + growth, kClientHeight};
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        TwipRect rect = kControls[i].rect;
+        switch (kControls[i].kind) {
+        case ControlKind::TextBox:
+            rect.left += growth;
+            break;
+        case ControlKind::Label:  // a label too short runs up to the gap before its box
+            if (growth > 0 || captionWidths[i] > rect.width)
+                rect.width = kControls[i + 1].rect.left + growth - kLabelGap - rect.left;
+            break;
+        case ControlKind::CheckBox:
+            rect.width += growth;
+            break;
+        }
+        fitted.rects[i] = rect;
+    }
+    return fitted;
+}
+
+// A label's box follows it in kControls, as fittedLayout takes it.
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kControls.size(); ++i) {
+            if (kControls[i].kind == ControlKind::Label
+                && (i + 1 == kControls.size() || kControls[i + 1].kind != ControlKind::TextBox))
+                return false;
+        }
+        return true;
+    }(),
+    "a label not followed by its box");
+
 }  // namespace kestrane::ui
