@@ -1,10 +1,10 @@
 #include "backup.h"
 
 #include "system/folders.h"
+#include "system/names.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,24 +13,13 @@
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <initguid.h>
-#include <knownfolders.h>
-#include <shlobj.h>
-#else
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace kestrane::gamefile {
 
 using system::FileError;
 using system::OpenFile;
 using system::RawFile;
 using system::listFiles;
-using system::makeFolders;
+using system::makePrivateFolder;
 using system::removeFile;
 using system::syncFolder;
 using system::FileWrapper;
@@ -83,72 +72,15 @@ bool isTimestamp(std::basic_string_view<NativeChar> text)
     return true;
 }
 
-// The save's folder as an absolute path with "." and ".." taken out, the
-// same however the save was named.
-NativeString absoluteFolder(const std::filesystem::path &saveFile)
-{
-#ifdef _WIN32
-    std::wstring extended;
-    if (!system::extendedPath(saveFile.native(), extended))
-        return std::filesystem::path(extended).parent_path().native();
-    return saveFile.parent_path().native();
-#else
-    std::filesystem::path absolute;
-    if (system::absoluteName(saveFile, absolute))
-        absolute = saveFile;
-    return absolute.lexically_normal().parent_path().native();
-#endif
-}
-
 // The save's own name as the copies' names begin, cut short if need be
-// without splitting a character. The limit counts UTF-8 bytes, as Linux
-// file systems do (and Wine on them); that keeps it within Windows' limit
-// of UTF-16 units too.
+// so that a copy's name stays within the systems' limit.
 NativeString savePart(const std::filesystem::path &saveFile)
 {
     NativeString name = saveFile.filename().native();
     if (name.empty())
         name = native("save");
-    constexpr std::size_t kLongest = kLongestName - kNameAddition;
-#ifdef _WIN32
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const wchar_t unit = name[i];
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size();
-        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
-        if (bytes > kLongest) {
-            name.resize(i);
-            break;
-        }
-        if (pair)
-            ++i;
-    }
-#else
-    if (name.size() > kLongest) {
-        std::size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;  // a UTF-8 sequence stays whole
-        name.resize(cut);
-    }
-#endif
-    return name;
+    return system::cutToUtf8Bytes(std::move(name), kLongestName - kNameAddition);
 }
-
-#ifdef _WIN32
-// The name in capitals, as Windows compares names regardless of letter
-// case: "C:\Games" and "c:\games" are one folder.
-std::wstring foldCase(const std::wstring &name)
-{
-    if (name.empty())
-        return name;
-    const int length = static_cast<int>(name.size());
-    std::wstring folded(name.size(), L'\0');
-    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), length,
-                        folded.data(), length, nullptr, nullptr, 0) != length)
-        return name;
-    return folded;
-}
-#endif
 
 // 16 hex digits of the FNV-1a-64 hash of a name, taken as the bytes of its
 // code units (little-endian on Windows).
@@ -168,37 +100,27 @@ NativeString hashTag(const NativeString &name)
 }
 
 // The copies of one save: their names start with `prefix`, then the time,
-// and end with " <tag>.bak", or " <olderTag>.bak" for copies that earlier
-// versions made of the same save.
+// and end with " <tag>.bak".
 struct BackupSet {
     NativeString prefix;
     NativeString tag;
-    NativeString olderTag;  // empty when there is none
 };
 
 // The tag is the hash of the save's absolute folder, so that saves of the
 // same name in other folders keep their own copies; on Windows, of the
 // folder in capitals, however its letters were typed. A name cut short
 // could begin like another save's, so then the tag is the hash of the
-// whole path instead. Earlier versions hashed the folder as typed; those
-// copies still count, unless the name was cut short.
+// whole path instead.
 BackupSet backupSet(const std::filesystem::path &saveFile)
 {
     BackupSet set;
     const NativeString part = savePart(saveFile);
     set.prefix = part + native(" ");
-    const NativeString folder = absoluteFolder(saveFile);
+    const NativeString folder = system::folderOf(saveFile);
     const NativeString name = saveFile.filename().native();
     const bool whole = part == name || name.empty();
-#ifdef _WIN32
-    const NativeString hashed = whole ? folder : folder + L"\\" + name;
-    set.tag = hashTag(foldCase(hashed));
-#else
-    const NativeString hashed = whole ? folder : folder + "/" + name;
-    set.tag = hashTag(hashed);
-#endif
-    if (whole && hashTag(folder) != set.tag)
-        set.olderTag = hashTag(folder);
+    set.tag = hashTag(system::comparedForm(
+        whole ? folder : folder + std::filesystem::path::preferred_separator + name));
     return set;
 }
 
@@ -243,20 +165,15 @@ std::error_code listCopies(const std::filesystem::path &folder, const BackupSet 
         const NativeString &name = file.native();
         if (!name.starts_with(set.prefix))
             continue;
-        for (const NativeString *tag : {&set.tag, &set.olderTag}) {
-            if (tag->empty())
-                continue;
-            const NativeString suffix = native(" ") + *tag + native(".bak");
-            if (name.size() < set.prefix.size() + suffix.size() || !name.ends_with(suffix))
-                continue;
-            Copy copy;
-            if (readMiddle({name.data() + set.prefix.size(),
-                            name.size() - set.prefix.size() - suffix.size()},
-                           copy)) {
-                copy.file = folder / file;
-                copies.push_back(std::move(copy));
-                break;
-            }
+        const NativeString suffix = native(" ") + set.tag + native(".bak");
+        if (name.size() < set.prefix.size() + suffix.size() || !name.ends_with(suffix))
+            continue;
+        Copy copy;
+        if (readMiddle({name.data() + set.prefix.size(),
+                        name.size() - set.prefix.size() - suffix.size()},
+                       copy)) {
+            copy.file = folder / file;
+            copies.push_back(std::move(copy));
         }
     }
     std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
@@ -283,64 +200,11 @@ bool holdsExactly(const std::filesystem::path &file, std::span<const std::uint8_
     return true;
 }
 
-#ifndef _WIN32
-// The copies are as private as the save: the folder that holds them is
-// closed to other users, even when an earlier version left it open. Only
-// that folder, only when it is the user's own, and only the others' rights
-// are taken away; a failure leaves it as it is.
-void closeToOthers(const std::filesystem::path &folder)
-{
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
-        ::chmod(folder.c_str(), info.st_mode & 07700);
-}
-#endif
-
-#ifdef _WIN32
-std::filesystem::path localAppData()
-{
-    const wchar_t *const variable = L"LOCALAPPDATA";
-    std::wstring value(::GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
-    if (!value.empty()) {
-        value.resize(::GetEnvironmentVariableW(variable, value.data(),
-                                               static_cast<DWORD>(value.size())));
-        if (std::filesystem::path(value).is_absolute())
-            return value;
-    }
-    PWSTR known = nullptr;
-    std::filesystem::path folder;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)))
-        folder = known;
-    ::CoTaskMemFree(known);
-    return folder;
-}
-#else
-std::filesystem::path dataHome()
-{
-    const char *const dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && std::filesystem::path(dataHome).is_absolute())
-        return dataHome;
-    const char *home = std::getenv("HOME");
-    if (!home || !std::filesystem::path(home).is_absolute()) {
-        const passwd *const user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || !*home)
-        return {};
-    return std::filesystem::path(home) / ".local" / "share";
-}
-#endif
-
 }  // namespace
 
 std::filesystem::path defaultBackupFolder()
 {
-#ifdef _WIN32
-    const std::filesystem::path base = localAppData();
-#else
-    const std::filesystem::path base = dataHome();
-#endif
+    const std::filesystem::path base = system::localDataFolder();
     if (base.empty())
         return {};
     return base / "kestrane4-editor" / "backups";
@@ -370,12 +234,11 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
         return FileError::NoBackupFolder;
     // A new folder is a name in its parent, which must last as well:
     // makeFolders flushes each folder it makes into the one that holds it.
-    std::error_code error = makeFolders(folder);
+    // The copies are as private as the save: the folder that holds them is
+    // closed to other users, even when an earlier version left it open.
+    std::error_code error = makePrivateFolder(folder);
     if (error)
         return error;
-#ifndef _WIN32
-    closeToOthers(folder);
-#endif
 
     // A copy that holds these very bytes already, the newest of this save,
     // stands for this one too: saves that change nothing push no older

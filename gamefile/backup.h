@@ -56,9 +56,8 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 
 // Deletes all but the kBackupsKept newest copies of saveFile in `folder`,
 // and never `keep` (the copy the save just made or used, even if the clock
-// went back), which counts as one of them. Copies made of the same save by
-// earlier versions count too, except for names that are cut short. Copies
-// it cannot delete are left as they are.
+// went back), which counts as one of them. Copies it cannot delete are left
+// as they are.
 void pruneBackups(const std::filesystem::path &folder, const std::filesystem::path &saveFile,
                   const std::filesystem::path &keep);
 

@@ -28,11 +28,23 @@ std::error_code listFiles(const std::filesystem::path &folder,
 // Deletes the file; never a folder.
 std::error_code removeFile(const std::filesystem::path &file);
 
-#ifndef _WIN32
-// `name` after the current folder, unless it is absolute already; an empty
-// name is refused. Nothing else is changed: "." and ".." stay, links are not
-// followed. (On Windows, extendedPath makes names absolute.)
-std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute);
-#endif
+// Makes `folder` as makeFolders does, for files that are no one else's
+// business. On POSIX systems the folder is then closed to other users, when
+// it is the user's own (only the others' rights are taken away; a failure
+// leaves it as it is). Elsewhere the same as makeFolders.
+std::error_code makePrivateFolder(const std::filesystem::path &folder);
+
+// The folder that holds `file`, as an absolute name with "." and ".." taken
+// out: the same folder however the file was named. On Windows its "\\?\"
+// name (see extendedPath). When the name cannot be made absolute (no
+// current folder), the folder as it is named.
+std::filesystem::path::string_type folderOf(const std::filesystem::path &file);
+
+// The user's own folder for the data of programs that stays on this
+// machine: $XDG_DATA_HOME when it is an absolute name, else
+// ~/.local/share; on Windows %LOCALAPPDATA% when it is an absolute name,
+// else the folder Windows knows as the local application data folder.
+// Empty when there is none (no home folder).
+std::filesystem::path localDataFolder();
 
 }  // namespace kestrane::system

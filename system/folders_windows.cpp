@@ -3,6 +3,8 @@
 #include "rawfile.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <string>
 #include <string_view>
@@ -96,6 +98,38 @@ std::error_code removeFile(const std::filesystem::path &file)
     if (!::DeleteFileW(extended.c_str()))
         return lastSystemError();
     return {};
+}
+
+std::error_code makePrivateFolder(const std::filesystem::path &folder)
+{
+    // The folders under the user's profile are the user's own already.
+    return makeFolders(folder);
+}
+
+std::filesystem::path::string_type folderOf(const std::filesystem::path &file)
+{
+    std::wstring extended;
+    if (!extendedPath(file.native(), extended))
+        return std::filesystem::path(extended).parent_path().native();
+    return file.parent_path().native();
+}
+
+std::filesystem::path localDataFolder()
+{
+    const wchar_t *const variable = L"LOCALAPPDATA";
+    std::wstring value(::GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
+    if (!value.empty()) {
+        value.resize(::GetEnvironmentVariableW(variable, value.data(),
+                                               static_cast<DWORD>(value.size())));
+        if (std::filesystem::path(value).is_absolute())
+            return value;
+    }
+    PWSTR known = nullptr;
+    std::filesystem::path folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)))
+        folder = known;
+    ::CoTaskMemFree(known);
+    return folder;
 }
 
 }  // namespace kestrane::system
