@@ -198,8 +198,7 @@ TEST_F(VirtualStoreTest, LoadsSavesAndBacksUpTheGamesCopy)
     ASSERT_TRUE(std::filesystem::create_directories(storeFolder));
     writeBytes(copy, copyBytes);
 
-    const auto start = std::filesystem::current_path();
-    std::filesystem::current_path(gameFolder);
+    const CurrentFolder inGameFolder(gameFolder);
     const std::filesystem::path names[] = {
         original,
         L"\\\\?\\" + original.native(),
@@ -226,7 +225,6 @@ TEST_F(VirtualStoreTest, LoadsSavesAndBacksUpTheGamesCopy)
         ASSERT_EQ(copies.size(), 1U);
         EXPECT_EQ(readBytes(copies[0]), copyBytes);
     }
-    std::filesystem::current_path(start);
     EXPECT_TRUE(form.failures.empty());
 }
 
