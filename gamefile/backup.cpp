@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include "system/clock.h"
 #include "system/folders.h"
 #include "system/names.h"
 
@@ -28,48 +29,64 @@ namespace {
 
 using NativeString = std::filesystem::path::string_type;
 using NativeChar = NativeString::value_type;
+using NativeView = std::basic_string_view<NativeChar>;
 
-// "2026-12-12 23-45-01.123": sorts as the times do, and has no ':', which
-// Windows does not allow in a name.
-constexpr std::size_t kTimeLength = 23;
+// A copy's name: " ", the tag, " ", the counter, " ", the local time
+// ("2026-12-12 23-45-01": no ':', which Windows does not allow in a name)
+// and ".bak" after the save's name.
+constexpr std::size_t kTagLength = 16;
+constexpr std::size_t kLocalTimeLength = 19;
+constexpr std::size_t kShortestCounter = 4;
 
-// A name's length at most, in bytes, and what a copy's name adds to the
-// save's: " ", the time, "-" and a
-// counter of up to four digits, " ", the tag and ".bak".
+// Earlier versions named a copy "<save> <UTC time> <tag>.bak", the time as
+// "2026-12-12 23-45-01.123" with "-N" after it for the Nth copy made within
+// the same millisecond.
+constexpr std::size_t kUtcTimeLength = 23;
+
+// A name's length at most, in bytes, and what a copy's name may add to the
+// save's. The save's part is cut as earlier versions cut it, for names
+// with " ", the time, "-" and a counter of up to four digits, " ", the tag
+// and ".bak": so a save has the same tag as it had then, and a counter of
+// up to eight digits fits.
 constexpr std::size_t kLongestName = 255;
-constexpr std::size_t kNameAddition = 1 + kTimeLength + 5 + 1 + 16 + 4;
-constexpr unsigned kLastCounter = 9999;
+constexpr std::size_t kNameAddition = 1 + kUtcTimeLength + 5 + 1 + kTagLength + 4;
+constexpr std::uint64_t kLastCounter = 99'999'999;
 
 NativeString native(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
-std::string timestamp(std::chrono::system_clock::time_point time)
-{
-    using namespace std::chrono;
-    const auto milliseconds = floor<std::chrono::milliseconds>(time);
-    const auto day = floor<days>(milliseconds);
-    const year_month_day date{day};
-    const hh_mm_ss clock{milliseconds - day};
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d-%02d-%02d.%03d",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                  static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()),
-                  static_cast<int>(clock.subseconds().count()));
-    return text;
-}
+bool isDigit(NativeChar c) { return c >= '0' && c <= '9'; }
 
-bool isTimestamp(std::basic_string_view<NativeChar> text)
+// Whether `text` has the digits and separators of `pattern`, where each '0'
+// stands for a digit.
+bool matches(NativeView text, std::string_view pattern)
 {
-    static constexpr std::string_view kPattern = "0000-00-00 00-00-00.000";
-    if (text.size() != kPattern.size())
+    if (text.size() != pattern.size())
         return false;
-    for (std::size_t i = 0; i < kPattern.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (kPattern[i] == '0' ? !digit : text[i] != static_cast<NativeChar>(kPattern[i]))
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '0' ? !isDigit(text[i]) : text[i] != static_cast<NativeChar>(pattern[i]))
             return false;
     }
     return true;
+}
+
+// The number the digits make, when there are a few of them and nothing else.
+bool readNumber(NativeView digits, std::uint64_t &number)
+{
+    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return false;
+    number = 0;
+    for (const NativeChar digit : digits)
+        number = number * 10 + static_cast<std::uint64_t>(digit - '0');
+    return true;
+}
+
+std::string localTimestamp(std::chrono::system_clock::time_point time)
+{
+    const system::LocalTime local = system::localTime(time);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d-%02d-%02d", local.year, local.month,
+                  local.day, local.hour, local.minute, local.second);
+    return text;
 }
 
 // The save's own name as the copies' names begin, cut short if need be
@@ -99,24 +116,25 @@ NativeString hashTag(const NativeString &name)
     return native(text);
 }
 
-// The copies of one save: their names start with `prefix`, then the time,
-// and end with " <tag>.bak".
+// The copies of one save: their names start with `prefix` (the save's
+// name and a space) and hold `tag`.
 struct BackupSet {
     NativeString prefix;
     NativeString tag;
 };
 
-// The tag is the hash of the save's absolute folder, so that saves of the
-// same name in other folders keep their own copies; on Windows, of the
-// folder in capitals, however its letters were typed. A name cut short
-// could begin like another save's, so then the tag is the hash of the
-// whole path instead.
+// The tag is the hash of the folder that holds the save, as the system
+// reaches it, so that saves of the same name in other folders keep their
+// own copies, and one folder has one tag however it is named: through
+// links, "..", or on Windows in other letter case. A name cut short could
+// begin like another save's, so then the tag is the hash of the whole path
+// instead.
 BackupSet backupSet(const std::filesystem::path &saveFile)
 {
     BackupSet set;
     const NativeString part = savePart(saveFile);
     set.prefix = part + native(" ");
-    const NativeString folder = system::folderOf(saveFile);
+    const NativeString folder = system::realFolder(saveFile);
     const NativeString name = saveFile.filename().native();
     const bool whole = part == name || name.empty();
     set.tag = hashTag(system::comparedForm(
@@ -124,31 +142,56 @@ BackupSet backupSet(const std::filesystem::path &saveFile)
     return set;
 }
 
-// A copy of a save as its name tells it.
+// A copy of a save as its name tells it: numbered, or named by an earlier
+// version for the UTC time it was made at.
 struct Copy {
-    NativeString time;
-    unsigned long counter;
+    bool numbered = false;
+    std::uint64_t counter = 0;  // the number; for earlier copies the "-N"
+    NativeString utcTime;       // earlier copies only
     std::filesystem::path file;
 };
 
-// Whether `middle`, the part of a name between the set's prefix and its
-// tag, is a time and an optional counter; if so, fills in `copy`.
-bool readMiddle(std::basic_string_view<NativeChar> middle, Copy &copy)
+// Newest first: numbered copies by their numbers, then earlier ones by
+// their times.
+bool newerThan(const Copy &a, const Copy &b)
 {
-    if (middle.size() < kTimeLength || !isTimestamp(middle.substr(0, kTimeLength)))
+    if (a.numbered != b.numbered)
+        return a.numbered;
+    return std::tie(a.utcTime, a.counter) > std::tie(b.utcTime, b.counter);
+}
+
+// Whether `rest`, what follows the set's prefix in a name, is
+// "<tag> <counter> <local time>.bak".
+bool readNumbered(NativeView rest, const BackupSet &set, Copy &copy)
+{
+    const std::size_t timeStart = rest.size() - std::min(rest.size(), kLocalTimeLength + 4);
+    if (rest.size() < kTagLength + 1 + kShortestCounter + 1 + kLocalTimeLength + 4
+        || !rest.starts_with(set.tag) || rest[kTagLength] != ' ' || rest[timeStart - 1] != ' '
+        || !matches(rest.substr(timeStart), "0000-00-00 00-00-00.bak"))
         return false;
-    unsigned long counter = 0;
-    if (middle.size() > kTimeLength) {
-        const auto digits = middle.substr(kTimeLength + 1);
-        if (middle[kTimeLength] != '-' || digits.empty() || digits.size() > 4
-            || !std::all_of(digits.begin(), digits.end(),
-                            [](NativeChar c) { return c >= '0' && c <= '9'; }))
-            return false;
-        for (const NativeChar digit : digits)
-            counter = counter * 10 + static_cast<unsigned long>(digit - '0');
-    }
-    copy.time = NativeString(middle.substr(0, kTimeLength));
-    copy.counter = counter;
+    const NativeView digits = rest.substr(kTagLength + 1, timeStart - 1 - (kTagLength + 1));
+    if (digits.size() < kShortestCounter || !readNumber(digits, copy.counter))
+        return false;
+    copy.numbered = true;
+    return true;
+}
+
+// Whether `rest` is "<UTC time>[-N] <tag>.bak", as earlier versions named
+// their copies.
+bool readEarlier(NativeView rest, const BackupSet &set, Copy &copy)
+{
+    const NativeString suffix = native(" ") + set.tag + native(".bak");
+    if (rest.size() < kUtcTimeLength + suffix.size() || !rest.ends_with(suffix)
+        || !matches(rest.substr(0, kUtcTimeLength), "0000-00-00 00-00-00.000"))
+        return false;
+    const NativeView after =
+        rest.substr(kUtcTimeLength, rest.size() - kUtcTimeLength - suffix.size());
+    copy.counter = 0;
+    if (!after.empty()
+        && (after[0] != '-' || after.size() > 5 || !readNumber(after.substr(1), copy.counter)))
+        return false;
+    copy.numbered = false;
+    copy.utcTime = NativeString(rest.substr(0, kUtcTimeLength));
     return true;
 }
 
@@ -165,20 +208,14 @@ std::error_code listCopies(const std::filesystem::path &folder, const BackupSet 
         const NativeString &name = file.native();
         if (!name.starts_with(set.prefix))
             continue;
-        const NativeString suffix = native(" ") + set.tag + native(".bak");
-        if (name.size() < set.prefix.size() + suffix.size() || !name.ends_with(suffix))
-            continue;
+        const NativeView rest = NativeView(name).substr(set.prefix.size());
         Copy copy;
-        if (readMiddle({name.data() + set.prefix.size(),
-                        name.size() - set.prefix.size() - suffix.size()},
-                       copy)) {
+        if (readNumbered(rest, set, copy) || readEarlier(rest, set, copy)) {
             copy.file = folder / file;
             copies.push_back(std::move(copy));
         }
     }
-    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
-        return std::tie(a.time, a.counter) > std::tie(b.time, b.counter);
-    });
+    std::sort(copies.begin(), copies.end(), newerThan);
     return {};
 }
 
@@ -210,16 +247,15 @@ std::filesystem::path defaultBackupFolder()
     return base / "kestrane4-editor" / "backups";
 }
 
-std::filesystem::path backupName(const std::filesystem::path &saveFile,
-                                 std::chrono::system_clock::time_point when, unsigned counter)
+std::filesystem::path backupName(const std::filesystem::path &saveFile, std::uint64_t counter,
+                                 std::chrono::system_clock::time_point time)
 {
-    std::string time = timestamp(when);
-    if (counter > 0)
-        time.append("-").append(std::to_string(counter));
+    char number[32];
+    std::snprintf(number, sizeof number, "%04llu", static_cast<unsigned long long>(counter));
     const BackupSet set = backupSet(saveFile);
     NativeString name = set.prefix;
-    name.append(native(time)).push_back(' ');
-    name.append(set.tag).append(native(".bak"));
+    name.append(set.tag).append(native(" ")).append(native(number)).append(native(" "));
+    name.append(native(localTimestamp(time))).append(native(".bak"));
     return name;
 }
 
@@ -240,24 +276,32 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     if (error)
         return error;
 
+    // The copies there are tell the number of the next one.
+    std::vector<Copy> copies;
+    if ((error = listCopies(folder, backupSet(saveFile), copies)))
+        return error;
     // A copy that holds these very bytes already, the newest of this save,
     // stands for this one too: saves that change nothing push no older
     // copy out.
-    std::vector<Copy> copies;
-    if (!listCopies(folder, backupSet(saveFile), copies) && !copies.empty()
-        && holdsExactly(copies.front().file, contents, wrap)) {
+    if (!copies.empty() && holdsExactly(copies.front().file, contents, wrap)) {
         copy = copies.front().file;
         return {};
     }
 
-    // A new name of its own: an existing copy is never written over.
+    // A new name of its own, numbered after the newest: an existing copy is
+    // never written over, and a name taken meanwhile gives way to the next.
+    std::uint64_t counter = 1;
+    if (!copies.empty() && copies.front().numbered)
+        counter = copies.front().counter + 1;
     std::unique_ptr<OpenFile> file;
     std::filesystem::path name;
-    for (unsigned counter = 0; !file; ++counter) {
-        name = folder / backupName(saveFile, time, counter);
+    for (; !file; ++counter) {
+        if (counter > kLastCounter)
+            return std::make_error_code(std::errc::file_exists);
+        name = folder / backupName(saveFile, counter, time);
         auto raw = std::make_unique<RawFile>();
         error = raw->open(name, RawFile::Mode::CreateNew);
-        if (error && (error != std::errc::file_exists || counter == kLastCounter))
+        if (error && error != std::errc::file_exists)
             return error;
         if (!error)
             file = wrap ? wrap(name, std::move(raw)) : std::move(raw);

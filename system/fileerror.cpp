@@ -22,6 +22,9 @@ public:
             return "The file name contains a NUL character";
         case FileError::NoBackupFolder:
             return "There is no home folder to keep backup copies in";
+        case FileError::UnsafeFolder:
+            return "The folder, or the one that holds it, is a link, belongs to another user, "
+                   "or others can change it";
         }
         return "Unknown error";
     }

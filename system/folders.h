@@ -29,16 +29,26 @@ std::error_code listFiles(const std::filesystem::path &folder,
 std::error_code removeFile(const std::filesystem::path &file);
 
 // Makes `folder` as makeFolders does, for files that are no one else's
-// business. On POSIX systems the folder is then closed to other users, when
-// it is the user's own (only the others' rights are taken away; a failure
-// leaves it as it is). Elsewhere the same as makeFolders.
+// business. On POSIX systems the folder is then closed to the group and to
+// other users (only their rights are taken away). A folder, or the folder
+// that holds it, that is a link or belongs to another user is refused with
+// FileError::UnsafeFolder, and so is a folder that holds it that others may
+// write to, or the folder itself when it stays open to writes by others;
+// nothing is made through a refused folder. Elsewhere the same as
+// makeFolders: the folders under a Windows user's profile are the user's
+// own.
 std::error_code makePrivateFolder(const std::filesystem::path &folder);
 
-// The folder that holds `file`, as an absolute name with "." and ".." taken
-// out: the same folder however the file was named. On Windows its "\\?\"
-// name (see extendedPath). When the name cannot be made absolute (no
-// current folder), the folder as it is named.
-std::filesystem::path::string_type folderOf(const std::filesystem::path &file);
+// The folder that holds `file` as the system reaches it when it opens the
+// file, as an absolute name: the same folder however the file was named.
+// On POSIX systems links and ".." are resolved in the folder (a link named
+// "current" that leads to "games/kestrane" makes "current/.." the folder
+// "games"); on Windows, where "." and ".." are taken out of a name before
+// the system sees it, links and junctions are resolved after that, and the
+// name is the folder's "\\?\" name. A folder that cannot be reached (it does
+// not exist) is named with "." and ".." taken out by hand; one that cannot
+// be made absolute (no current folder) is named as it is.
+std::filesystem::path::string_type realFolder(const std::filesystem::path &file);
 
 // The user's own folder for the data of programs that stays on this
 // machine: $XDG_DATA_HOME when it is an absolute name, else

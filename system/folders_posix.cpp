@@ -121,21 +121,57 @@ std::error_code removeFile(const std::filesystem::path &file)
 
 std::error_code makePrivateFolder(const std::filesystem::path &folder)
 {
-    if (const std::error_code error = makeFolders(folder))
-        return error;
-    // Even when an earlier version left it open to others.
+    if (hasNul(folder))
+        return FileError::NulInName;
+    std::filesystem::path name = folder;
+    while (name.has_relative_path() && !name.has_filename())
+        name = name.parent_path();  // "a/b/" is the folder "a/b"
+    const std::filesystem::path parent =
+        name.parent_path().empty() ? std::filesystem::path(".") : name.parent_path();
+
+    // Nothing is made through a link or in a folder that someone else may
+    // change; what is there already is checked before, what was made after.
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
-        ::chmod(folder.c_str(), info.st_mode & 07700);
+    const auto unsafeParent = [&] {
+        return S_ISLNK(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH);
+    };
+    if (::lstat(parent.c_str(), &info) == 0 && unsafeParent())
+        return FileError::UnsafeFolder;
+    if (::lstat(name.c_str(), &info) == 0
+        && (S_ISLNK(info.st_mode) || info.st_uid != ::geteuid()))
+        return FileError::UnsafeFolder;
+    if (const std::error_code error = makeFolders(name))
+        return error;
+    if (::lstat(parent.c_str(), &info) != 0)
+        return lastSystemError();
+    if (unsafeParent())
+        return FileError::UnsafeFolder;
+    if (::lstat(name.c_str(), &info) != 0)
+        return lastSystemError();
+    if (S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
+        return FileError::UnsafeFolder;
+    if (!S_ISDIR(info.st_mode))
+        return std::make_error_code(std::errc::not_a_directory);
+    // Closed to the group and to others, even when an earlier version left
+    // it open to them; where that fails, it may stay readable, but not
+    // writable by them.
+    if ((info.st_mode & 077) != 0 && ::chmod(name.c_str(), info.st_mode & 07700) != 0
+        && (info.st_mode & (S_IWGRP | S_IWOTH)))
+        return FileError::UnsafeFolder;
     return {};
 }
 
-std::filesystem::path::string_type folderOf(const std::filesystem::path &file)
+std::filesystem::path::string_type realFolder(const std::filesystem::path &file)
 {
     std::filesystem::path absolute;
     if (absoluteName(file, absolute))
-        absolute = file;
+        return file.lexically_normal().parent_path().native();
+    // The folder as named, links and ".." in it resolved as the system
+    // resolves them when it opens the file.
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(absolute.parent_path().c_str(), nullptr), &std::free);
+    if (real)
+        return real.get();
     return absolute.lexically_normal().parent_path().native();
 }
 

@@ -87,8 +87,9 @@ wchar_t upperCase(wchar_t c)
     const auto unit = static_cast<std::uint32_t>(c);
     if (unit < 0x61 || unit > 0xFFFF)
         return c;
-    const auto run = std::upper_bound(std::begin(kCaseRuns), std::end(kCaseRuns), unit,
-                                      [](std::uint32_t u, const CaseRun &r) { return u < r.first; });
+    const auto run =
+        std::upper_bound(std::begin(kCaseRuns), std::end(kCaseRuns), unit,
+                         [](std::uint32_t u, const CaseRun &r) { return u < r.first; });
     if (run == std::begin(kCaseRuns))
         return c;
     const CaseRun &found = *std::prev(run);
