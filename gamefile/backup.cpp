@@ -1,10 +1,11 @@
 #include "backup.h"
 
+#include "system/clock.h"
 #include "system/folders.h"
+#include "system/names.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,24 +14,13 @@
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <initguid.h>
-#include <knownfolders.h>
-#include <shlobj.h>
-#else
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace kestrane::gamefile {
 
 using system::FileError;
 using system::OpenFile;
 using system::RawFile;
 using system::listFiles;
-using system::makeFolders;
+using system::makePrivateFolder;
 using system::removeFile;
 using system::syncFolder;
 using system::FileWrapper;
@@ -39,116 +29,75 @@ namespace {
 
 using NativeString = std::filesystem::path::string_type;
 using NativeChar = NativeString::value_type;
+using NativeView = std::basic_string_view<NativeChar>;
 
-// "2026-12-12 23-45-01.123": sorts as the times do, and has no ':', which
-// Windows does not allow in a name.
-constexpr std::size_t kTimeLength = 23;
+// A copy's name: " ", the tag, " ", the counter, " ", the local time
+// ("2026-12-12 23-45-01": no ':', which Windows does not allow in a name)
+// and ".bak" after the save's name.
+constexpr std::size_t kTagLength = 16;
+constexpr std::size_t kLocalTimeLength = 19;
+constexpr std::size_t kShortestCounter = 4;
 
-// A name's length at most, in bytes, and what a copy's name adds to the
-// save's: " ", the time, "-" and a
-// counter of up to four digits, " ", the tag and ".bak".
+// Earlier versions named a copy "<save> <UTC time> <tag>.bak", the time as
+// "2026-12-12 23-45-01.123" with "-N" after it for the Nth copy made within
+// the same millisecond.
+constexpr std::size_t kUtcTimeLength = 23;
+
+// A name's length at most, in bytes, and what a copy's name may add to the
+// save's. The save's part is cut as earlier versions cut it, for names
+// with " ", the time, "-" and a counter of up to four digits, " ", the tag
+// and ".bak": so a save has the same tag as it had then, and a counter of
+// up to eight digits fits.
 constexpr std::size_t kLongestName = 255;
-constexpr std::size_t kNameAddition = 1 + kTimeLength + 5 + 1 + 16 + 4;
-constexpr unsigned kLastCounter = 9999;
+constexpr std::size_t kNameAddition = 1 + kUtcTimeLength + 5 + 1 + kTagLength + 4;
+constexpr std::uint64_t kLastCounter = 99'999'999;
 
 NativeString native(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
-std::string timestamp(std::chrono::system_clock::time_point time)
-{
-    using namespace std::chrono;
-    const auto milliseconds = floor<std::chrono::milliseconds>(time);
-    const auto day = floor<days>(milliseconds);
-    const year_month_day date{day};
-    const hh_mm_ss clock{milliseconds - day};
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d-%02d-%02d.%03d",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                  static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()),
-                  static_cast<int>(clock.subseconds().count()));
-    return text;
-}
+bool isDigit(NativeChar c) { return c >= '0' && c <= '9'; }
 
-bool isTimestamp(std::basic_string_view<NativeChar> text)
+// Whether `text` has the digits and separators of `pattern`, where each '0'
+// stands for a digit.
+bool matches(NativeView text, std::string_view pattern)
 {
-    static constexpr std::string_view kPattern = "0000-00-00 00-00-00.000";
-    if (text.size() != kPattern.size())
+    if (text.size() != pattern.size())
         return false;
-    for (std::size_t i = 0; i < kPattern.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (kPattern[i] == '0' ? !digit : text[i] != static_cast<NativeChar>(kPattern[i]))
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '0' ? !isDigit(text[i]) : text[i] != static_cast<NativeChar>(pattern[i]))
             return false;
     }
     return true;
 }
 
-// The save's folder as an absolute path with "." and ".." taken out, the
-// same however the save was named.
-NativeString absoluteFolder(const std::filesystem::path &saveFile)
+// The number the digits make, when there are a few of them and nothing else.
+bool readNumber(NativeView digits, std::uint64_t &number)
 {
-#ifdef _WIN32
-    std::wstring extended;
-    if (!system::extendedPath(saveFile.native(), extended))
-        return std::filesystem::path(extended).parent_path().native();
-    return saveFile.parent_path().native();
-#else
-    std::filesystem::path absolute;
-    if (system::absoluteName(saveFile, absolute))
-        absolute = saveFile;
-    return absolute.lexically_normal().parent_path().native();
-#endif
+    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return false;
+    number = 0;
+    for (const NativeChar digit : digits)
+        number = number * 10 + static_cast<std::uint64_t>(digit - '0');
+    return true;
+}
+
+std::string localTimestamp(std::chrono::system_clock::time_point time)
+{
+    const system::LocalTime local = system::localTime(time);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d-%02d-%02d", local.year, local.month,
+                  local.day, local.hour, local.minute, local.second);
+    return text;
 }
 
 // The save's own name as the copies' names begin, cut short if need be
-// without splitting a character. The limit counts UTF-8 bytes, as Linux
-// file systems do (and Wine on them); that keeps it within Windows' limit
-// of UTF-16 units too.
+// so that a copy's name stays within the systems' limit.
 NativeString savePart(const std::filesystem::path &saveFile)
 {
     NativeString name = saveFile.filename().native();
     if (name.empty())
         name = native("save");
-    constexpr std::size_t kLongest = kLongestName - kNameAddition;
-#ifdef _WIN32
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const wchar_t unit = name[i];
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size();
-        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
-        if (bytes > kLongest) {
-            name.resize(i);
-            break;
-        }
-        if (pair)
-            ++i;
-    }
-#else
-    if (name.size() > kLongest) {
-        std::size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;  // a UTF-8 sequence stays whole
-        name.resize(cut);
-    }
-#endif
-    return name;
+    return system::cutToUtf8Bytes(std::move(name), kLongestName - kNameAddition);
 }
-
-#ifdef _WIN32
-// The name in capitals, as Windows compares names regardless of letter
-// case: "C:\Games" and "c:\games" are one folder.
-std::wstring foldCase(const std::wstring &name)
-{
-    if (name.empty())
-        return name;
-    const int length = static_cast<int>(name.size());
-    std::wstring folded(name.size(), L'\0');
-    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), length,
-                        folded.data(), length, nullptr, nullptr, 0) != length)
-        return name;
-    return folded;
-}
-#endif
 
 // 16 hex digits of the FNV-1a-64 hash of a name, taken as the bytes of its
 // code units (little-endian on Windows).
@@ -167,66 +116,82 @@ NativeString hashTag(const NativeString &name)
     return native(text);
 }
 
-// The copies of one save: their names start with `prefix`, then the time,
-// and end with " <tag>.bak", or " <olderTag>.bak" for copies that earlier
-// versions made of the same save.
+// The copies of one save: their names start with `prefix` (the save's
+// name and a space) and hold `tag`.
 struct BackupSet {
     NativeString prefix;
     NativeString tag;
-    NativeString olderTag;  // empty when there is none
 };
 
-// The tag is the hash of the save's absolute folder, so that saves of the
-// same name in other folders keep their own copies; on Windows, of the
-// folder in capitals, however its letters were typed. A name cut short
-// could begin like another save's, so then the tag is the hash of the
-// whole path instead. Earlier versions hashed the folder as typed; those
-// copies still count, unless the name was cut short.
+// The tag is the hash of the folder that holds the save, as the system
+// reaches it, so that saves of the same name in other folders keep their
+// own copies, and one folder has one tag however it is named: through
+// links, "..", or on Windows in other letter case. A name cut short could
+// begin like another save's, so then the tag is the hash of the whole path
+// instead.
 BackupSet backupSet(const std::filesystem::path &saveFile)
 {
     BackupSet set;
     const NativeString part = savePart(saveFile);
     set.prefix = part + native(" ");
-    const NativeString folder = absoluteFolder(saveFile);
+    const NativeString folder = system::realFolder(saveFile);
     const NativeString name = saveFile.filename().native();
     const bool whole = part == name || name.empty();
-#ifdef _WIN32
-    const NativeString hashed = whole ? folder : folder + L"\\" + name;
-    set.tag = hashTag(foldCase(hashed));
-#else
-    const NativeString hashed = whole ? folder : folder + "/" + name;
-    set.tag = hashTag(hashed);
-#endif
-    if (whole && hashTag(folder) != set.tag)
-        set.olderTag = hashTag(folder);
+    set.tag = hashTag(system::comparedForm(
+        whole ? folder : folder + std::filesystem::path::preferred_separator + name));
     return set;
 }
 
-// A copy of a save as its name tells it.
+// A copy of a save as its name tells it: numbered, or named by an earlier
+// version for the UTC time it was made at.
 struct Copy {
-    NativeString time;
-    unsigned long counter;
+    bool numbered = false;
+    std::uint64_t counter = 0;  // the number; for earlier copies the "-N"
+    NativeString utcTime;       // earlier copies only
     std::filesystem::path file;
 };
 
-// Whether `middle`, the part of a name between the set's prefix and its
-// tag, is a time and an optional counter; if so, fills in `copy`.
-bool readMiddle(std::basic_string_view<NativeChar> middle, Copy &copy)
+// Newest first: numbered copies by their numbers, then earlier ones by
+// their times.
+bool newerThan(const Copy &a, const Copy &b)
 {
-    if (middle.size() < kTimeLength || !isTimestamp(middle.substr(0, kTimeLength)))
+    if (a.numbered != b.numbered)
+        return a.numbered;
+    return std::tie(a.utcTime, a.counter) > std::tie(b.utcTime, b.counter);
+}
+
+// Whether `rest`, what follows the set's prefix in a name, is
+// "<tag> <counter> <local time>.bak".
+bool readNumbered(NativeView rest, const BackupSet &set, Copy &copy)
+{
+    const std::size_t timeStart = rest.size() - std::min(rest.size(), kLocalTimeLength + 4);
+    if (rest.size() < kTagLength + 1 + kShortestCounter + 1 + kLocalTimeLength + 4
+        || !rest.starts_with(set.tag) || rest[kTagLength] != ' ' || rest[timeStart - 1] != ' '
+        || !matches(rest.substr(timeStart), "0000-00-00 00-00-00.bak"))
         return false;
-    unsigned long counter = 0;
-    if (middle.size() > kTimeLength) {
-        const auto digits = middle.substr(kTimeLength + 1);
-        if (middle[kTimeLength] != '-' || digits.empty() || digits.size() > 4
-            || !std::all_of(digits.begin(), digits.end(),
-                            [](NativeChar c) { return c >= '0' && c <= '9'; }))
-            return false;
-        for (const NativeChar digit : digits)
-            counter = counter * 10 + static_cast<unsigned long>(digit - '0');
-    }
-    copy.time = NativeString(middle.substr(0, kTimeLength));
-    copy.counter = counter;
+    const NativeView digits = rest.substr(kTagLength + 1, timeStart - 1 - (kTagLength + 1));
+    if (digits.size() < kShortestCounter || !readNumber(digits, copy.counter))
+        return false;
+    copy.numbered = true;
+    return true;
+}
+
+// Whether `rest` is "<UTC time>[-N] <tag>.bak", as earlier versions named
+// their copies.
+bool readEarlier(NativeView rest, const BackupSet &set, Copy &copy)
+{
+    const NativeString suffix = native(" ") + set.tag + native(".bak");
+    if (rest.size() < kUtcTimeLength + suffix.size() || !rest.ends_with(suffix)
+        || !matches(rest.substr(0, kUtcTimeLength), "0000-00-00 00-00-00.000"))
+        return false;
+    const NativeView after =
+        rest.substr(kUtcTimeLength, rest.size() - kUtcTimeLength - suffix.size());
+    copy.counter = 0;
+    if (!after.empty()
+        && (after[0] != '-' || after.size() > 5 || !readNumber(after.substr(1), copy.counter)))
+        return false;
+    copy.numbered = false;
+    copy.utcTime = NativeString(rest.substr(0, kUtcTimeLength));
     return true;
 }
 
@@ -243,25 +208,14 @@ std::error_code listCopies(const std::filesystem::path &folder, const BackupSet 
         const NativeString &name = file.native();
         if (!name.starts_with(set.prefix))
             continue;
-        for (const NativeString *tag : {&set.tag, &set.olderTag}) {
-            if (tag->empty())
-                continue;
-            const NativeString suffix = native(" ") + *tag + native(".bak");
-            if (name.size() < set.prefix.size() + suffix.size() || !name.ends_with(suffix))
-                continue;
-            Copy copy;
-            if (readMiddle({name.data() + set.prefix.size(),
-                            name.size() - set.prefix.size() - suffix.size()},
-                           copy)) {
-                copy.file = folder / file;
-                copies.push_back(std::move(copy));
-                break;
-            }
+        const NativeView rest = NativeView(name).substr(set.prefix.size());
+        Copy copy;
+        if (readNumbered(rest, set, copy) || readEarlier(rest, set, copy)) {
+            copy.file = folder / file;
+            copies.push_back(std::move(copy));
         }
     }
-    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
-        return std::tie(a.time, a.counter) > std::tie(b.time, b.counter);
-    });
+    std::sort(copies.begin(), copies.end(), newerThan);
     return {};
 }
 
@@ -283,79 +237,25 @@ bool holdsExactly(const std::filesystem::path &file, std::span<const std::uint8_
     return true;
 }
 
-#ifndef _WIN32
-// The copies are as private as the save: the folder that holds them is
-// closed to other users, even when an earlier version left it open. Only
-// that folder, only when it is the user's own, and only the others' rights
-// are taken away; a failure leaves it as it is.
-void closeToOthers(const std::filesystem::path &folder)
-{
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
-        ::chmod(folder.c_str(), info.st_mode & 07700);
-}
-#endif
-
-#ifdef _WIN32
-std::filesystem::path localAppData()
-{
-    const wchar_t *const variable = L"LOCALAPPDATA";
-    std::wstring value(::GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
-    if (!value.empty()) {
-        value.resize(::GetEnvironmentVariableW(variable, value.data(),
-                                               static_cast<DWORD>(value.size())));
-        if (std::filesystem::path(value).is_absolute())
-            return value;
-    }
-    PWSTR known = nullptr;
-    std::filesystem::path folder;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)))
-        folder = known;
-    ::CoTaskMemFree(known);
-    return folder;
-}
-#else
-std::filesystem::path dataHome()
-{
-    const char *const dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && std::filesystem::path(dataHome).is_absolute())
-        return dataHome;
-    const char *home = std::getenv("HOME");
-    if (!home || !std::filesystem::path(home).is_absolute()) {
-        const passwd *const user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || !*home)
-        return {};
-    return std::filesystem::path(home) / ".local" / "share";
-}
-#endif
-
 }  // namespace
 
 std::filesystem::path defaultBackupFolder()
 {
-#ifdef _WIN32
-    const std::filesystem::path base = localAppData();
-#else
-    const std::filesystem::path base = dataHome();
-#endif
+    const std::filesystem::path base = system::localDataFolder();
     if (base.empty())
         return {};
     return base / "kestrane4-editor" / "backups";
 }
 
-std::filesystem::path backupName(const std::filesystem::path &saveFile,
-                                 std::chrono::system_clock::time_point when, unsigned counter)
+std::filesystem::path backupName(const std::filesystem::path &saveFile, std::uint64_t counter,
+                                 std::chrono::system_clock::time_point time)
 {
-    std::string time = timestamp(when);
-    if (counter > 0)
-        time.append("-").append(std::to_string(counter));
+    char number[32];
+    std::snprintf(number, sizeof number, "%04llu", static_cast<unsigned long long>(counter));
     const BackupSet set = backupSet(saveFile);
     NativeString name = set.prefix;
-    name.append(native(time)).push_back(' ');
-    name.append(set.tag).append(native(".bak"));
+    name.append(set.tag).append(native(" ")).append(native(number)).append(native(" "));
+    name.append(native(localTimestamp(time))).append(native(".bak"));
     return name;
 }
 
@@ -370,31 +270,38 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
         return FileError::NoBackupFolder;
     // A new folder is a name in its parent, which must last as well:
     // makeFolders flushes each folder it makes into the one that holds it.
-    std::error_code error = makeFolders(folder);
+    // The copies are as private as the save: the folder that holds them is
+    // closed to other users, even when an earlier version left it open.
+    std::error_code error = makePrivateFolder(folder);
     if (error)
         return error;
-#ifndef _WIN32
-    closeToOthers(folder);
-#endif
 
+    // The copies there are tell the number of the next one.
+    std::vector<Copy> copies;
+    if ((error = listCopies(folder, backupSet(saveFile), copies)))
+        return error;
     // A copy that holds these very bytes already, the newest of this save,
     // stands for this one too: saves that change nothing push no older
     // copy out.
-    std::vector<Copy> copies;
-    if (!listCopies(folder, backupSet(saveFile), copies) && !copies.empty()
-        && holdsExactly(copies.front().file, contents, wrap)) {
+    if (!copies.empty() && holdsExactly(copies.front().file, contents, wrap)) {
         copy = copies.front().file;
         return {};
     }
 
-    // A new name of its own: an existing copy is never written over.
+    // A new name of its own, numbered after the newest: an existing copy is
+    // never written over, and a name taken meanwhile gives way to the next.
+    std::uint64_t counter = 1;
+    if (!copies.empty() && copies.front().numbered)
+        counter = copies.front().counter + 1;
     std::unique_ptr<OpenFile> file;
     std::filesystem::path name;
-    for (unsigned counter = 0; !file; ++counter) {
-        name = folder / backupName(saveFile, time, counter);
+    for (; !file; ++counter) {
+        if (counter > kLastCounter)
+            return std::make_error_code(std::errc::file_exists);
+        name = folder / backupName(saveFile, counter, time);
         auto raw = std::make_unique<RawFile>();
         error = raw->open(name, RawFile::Mode::CreateNew);
-        if (error && (error != std::errc::file_exists || counter == kLastCounter))
+        if (error && error != std::errc::file_exists)
             return error;
         if (!error)
             file = wrap ? wrap(name, std::move(raw)) : std::move(raw);

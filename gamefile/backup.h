@@ -27,27 +27,33 @@ inline constexpr std::size_t kBackupsKept = 20;
 // folder at all.
 std::filesystem::path defaultBackupFolder();
 
-// The name of a copy of saveFile made at `time`:
-//   "<save's name> <UTC time with milliseconds> <folder tag>.bak",
-// e.g. "slot 1.sav 2026-12-12 23-45-01.123 0123456789abcdef.bak". The tag
-// is the FNV-1a-64 hash of the save's absolute folder (on Windows in
-// capitals, as Windows ignores letter case), so saves of the same name in
-// different folders keep their copies apart. A counter above zero follows
-// the time as "-N", for copies made within the same millisecond. A very
-// long save name is cut short so that the copy's name stays within 255
-// characters; the tag is then the hash of the folder and the whole name,
-// so that saves whose names begin alike keep their copies apart too.
-std::filesystem::path backupName(const std::filesystem::path &saveFile,
-                                 std::chrono::system_clock::time_point time, unsigned counter = 0);
+// The name of copy number `counter` of saveFile, made at `time`:
+//   "<save's name> <folder tag> <counter> <local date and time>.bak",
+// e.g. "slot 1.sav 3f2a9c0d11e4b7a6 0021 2026-12-12 23-45-01.bak". The
+// tag is the FNV-1a-64 hash of the folder that holds the save, as the
+// system reaches it (system::realFolder; on Windows in capitals, as Windows
+// ignores letter case), so saves of the same name in different folders keep
+// their copies apart. The counter has at least four digits; each copy of a
+// save takes the next one, so the counters tell which copies are the newest
+// whatever the clock said. The time, in the user's time zone, is there for
+// people to read. A very long save name is cut short so that the copy's name
+// stays within 255 bytes; the tag is then the hash of the folder and the
+// whole name, so that saves whose names begin alike keep their copies apart
+// too.
+std::filesystem::path backupName(const std::filesystem::path &saveFile, std::uint64_t counter,
+                                 std::chrono::system_clock::time_point time);
 
 // Writes `contents` (the whole save, as it is now) to a new file in
-// `folder`, made if need be, named for `time`, and flushed to disk before
-// this returns. Never replaces an existing file. When the newest copy of
-// the same save holds exactly `contents` already, no copy is made and that
-// one stands for it. On success `copy` names the copy; on failure nothing
-// is left behind and `copy` is empty. Each file opened goes through `wrap`
-// when there is one. On POSIX systems the copy may be read by its owner
-// alone, and the folder is closed to other users.
+// `folder`, made if need be, numbered after the save's other copies there
+// and named for `time`, and flushed to disk before this returns. Never
+// replaces an existing file: a name that is taken meanwhile gives way to the
+// next number. When the newest copy of the same save holds exactly
+// `contents` already, no copy is made and that one stands for it. On
+// success `copy` names the copy; on failure nothing is left behind and
+// `copy` is empty. Each file opened goes through `wrap` when there is one.
+// On POSIX systems the copy may be read by its owner alone, the folder is
+// closed to other users, and a folder that is a link, or that others own
+// or may change, is refused (see system::makePrivateFolder).
 std::error_code makeBackup(std::span<const std::uint8_t> contents,
                            const std::filesystem::path &saveFile,
                            const std::filesystem::path &folder,
@@ -55,10 +61,11 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
                            std::filesystem::path &copy);
 
 // Deletes all but the kBackupsKept newest copies of saveFile in `folder`,
-// and never `keep` (the copy the save just made or used, even if the clock
-// went back), which counts as one of them. Copies made of the same save by
-// earlier versions count too, except for names that are cut short. Copies
-// it cannot delete are left as they are.
+// the newest by their numbers, and never `keep` (the copy the save just made
+// or used), which counts as one of them. Copies named as earlier versions
+// named them ("<save's name> <UTC time with milliseconds>[-N] <tag>.bak")
+// are older than every numbered one, and newer than each other by their
+// times. Copies it cannot delete are left as they are.
 void pruneBackups(const std::filesystem::path &folder, const std::filesystem::path &saveFile,
                   const std::filesystem::path &keep);
 

@@ -28,11 +28,33 @@ std::error_code listFiles(const std::filesystem::path &folder,
 // Deletes the file; never a folder.
 std::error_code removeFile(const std::filesystem::path &file);
 
-#ifndef _WIN32
-// `name` after the current folder, unless it is absolute already; an empty
-// name is refused. Nothing else is changed: "." and ".." stay, links are not
-// followed. (On Windows, extendedPath makes names absolute.)
-std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute);
-#endif
+// Makes `folder` as makeFolders does, for files that are no one else's
+// business. On POSIX systems the folder is then closed to the group and to
+// other users (only their rights are taken away). A folder, or the folder
+// that holds it, that is a link or belongs to another user is refused with
+// FileError::UnsafeFolder, and so is a folder that holds it that others may
+// write to, or the folder itself when it stays open to writes by others;
+// nothing is made through a refused folder. Elsewhere the same as
+// makeFolders: the folders under a Windows user's profile are the user's
+// own.
+std::error_code makePrivateFolder(const std::filesystem::path &folder);
+
+// The folder that holds `file` as the system reaches it when it opens the
+// file, as an absolute name: the same folder however the file was named.
+// On POSIX systems links and ".." are resolved in the folder (a link named
+// "current" that leads to "games/kestrane" makes "current/.." the folder
+// "games"); on Windows, where "." and ".." are taken out of a name before
+// the system sees it, links and junctions are resolved after that, and the
+// name is the folder's "\\?\" name. A folder that cannot be reached (it does
+// not exist) is named with "." and ".." taken out by hand; one that cannot
+// be made absolute (no current folder) is named as it is.
+std::filesystem::path::string_type realFolder(const std::filesystem::path &file);
+
+// The user's own folder for the data of programs that stays on this
+// machine: $XDG_DATA_HOME when it is an absolute name, else
+// ~/.local/share; on Windows %LOCALAPPDATA% when it is an absolute name,
+// else the folder Windows knows as the local application data folder.
+// Empty when there is none (no home folder).
+std::filesystem::path localDataFolder();
 
 }  // namespace kestrane::system

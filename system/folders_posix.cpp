@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <pwd.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -29,6 +30,25 @@ std::error_code makeFolder(const std::filesystem::path &name, bool &made)
         return lastSystemError();
     if (!S_ISDIR(info.st_mode))
         return std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
+// `name` after the current folder, unless it is absolute already; an empty
+// name is refused. Nothing else is changed: "." and ".." stay, links are not
+// followed.
+std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute)
+{
+    if (name.empty())
+        return std::make_error_code(std::errc::invalid_argument);
+    if (name.is_absolute()) {
+        absolute = name;
+        return {};
+    }
+    // getcwd allocates a buffer of the size needed when given none.
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    if (!current)
+        return lastSystemError();
+    absolute = std::filesystem::path(current.get()) / name;
     return {};
 }
 
@@ -99,20 +119,75 @@ std::error_code removeFile(const std::filesystem::path &file)
     return {};
 }
 
-std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute)
+std::error_code makePrivateFolder(const std::filesystem::path &folder)
 {
-    if (name.empty())
-        return std::make_error_code(std::errc::invalid_argument);
-    if (name.is_absolute()) {
-        absolute = name;
-        return {};
-    }
-    // getcwd allocates a buffer of the size needed when given none.
-    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
-    if (!current)
+    if (hasNul(folder))
+        return FileError::NulInName;
+    std::filesystem::path name = folder;
+    while (name.has_relative_path() && !name.has_filename())
+        name = name.parent_path();  // "a/b/" is the folder "a/b"
+    const std::filesystem::path parent =
+        name.parent_path().empty() ? std::filesystem::path(".") : name.parent_path();
+
+    // Nothing is made through a link or in a folder that someone else may
+    // change; what is there already is checked before, what was made after.
+    struct stat info {};
+    const auto unsafeParent = [&] {
+        return S_ISLNK(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH);
+    };
+    if (::lstat(parent.c_str(), &info) == 0 && unsafeParent())
+        return FileError::UnsafeFolder;
+    if (::lstat(name.c_str(), &info) == 0
+        && (S_ISLNK(info.st_mode) || info.st_uid != ::geteuid()))
+        return FileError::UnsafeFolder;
+    if (const std::error_code error = makeFolders(name))
+        return error;
+    if (::lstat(parent.c_str(), &info) != 0)
         return lastSystemError();
-    absolute = std::filesystem::path(current.get()) / name;
+    if (unsafeParent())
+        return FileError::UnsafeFolder;
+    if (::lstat(name.c_str(), &info) != 0)
+        return lastSystemError();
+    if (S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
+        return FileError::UnsafeFolder;
+    if (!S_ISDIR(info.st_mode))
+        return std::make_error_code(std::errc::not_a_directory);
+    // Closed to the group and to others, even when an earlier version left
+    // it open to them; where that fails, it may stay readable, but not
+    // writable by them.
+    if ((info.st_mode & 077) != 0 && ::chmod(name.c_str(), info.st_mode & 07700) != 0
+        && (info.st_mode & (S_IWGRP | S_IWOTH)))
+        return FileError::UnsafeFolder;
     return {};
+}
+
+std::filesystem::path::string_type realFolder(const std::filesystem::path &file)
+{
+    std::filesystem::path absolute;
+    if (absoluteName(file, absolute))
+        return file.lexically_normal().parent_path().native();
+    // The folder as named, links and ".." in it resolved as the system
+    // resolves them when it opens the file.
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(absolute.parent_path().c_str(), nullptr), &std::free);
+    if (real)
+        return real.get();
+    return absolute.lexically_normal().parent_path().native();
+}
+
+std::filesystem::path localDataFolder()
+{
+    const char *const dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && std::filesystem::path(dataHome).is_absolute())
+        return dataHome;
+    const char *home = std::getenv("HOME");
+    if (!home || !std::filesystem::path(home).is_absolute()) {
+        const passwd *const user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || !*home)
+        return {};
+    return std::filesystem::path(home) / ".local" / "share";
 }
 
 }  // namespace kestrane::system

@@ -3,6 +3,8 @@
 #include "rawfile.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <string>
 #include <string_view>
@@ -96,6 +98,61 @@ std::error_code removeFile(const std::filesystem::path &file)
     if (!::DeleteFileW(extended.c_str()))
         return lastSystemError();
     return {};
+}
+
+std::error_code makePrivateFolder(const std::filesystem::path &folder)
+{
+    // The folders under the user's profile are the user's own already.
+    return makeFolders(folder);
+}
+
+std::filesystem::path::string_type realFolder(const std::filesystem::path &file)
+{
+    std::wstring extended;
+    if (extendedPath(file.native(), extended))
+        return file.parent_path().native();
+    const std::wstring folder = std::filesystem::path(extended).parent_path().native();
+    // The folder itself, whatever links and junctions lead to it. Opened
+    // for nothing but its name, and shared with every other use.
+    const HANDLE handle =
+        ::CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return folder;
+    std::wstring real(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, real.data(),
+                                                         static_cast<DWORD>(real.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0 || length < real.size()) {
+            real.resize(length);
+            break;
+        }
+        real.assign(length, L'\0');
+    }
+    ::CloseHandle(handle);
+    // Only a name on a drive or a share is one the copies can be told by.
+    if (!real.starts_with(L"\\\\?\\"))
+        return folder;
+    return real;
+}
+
+std::filesystem::path localDataFolder()
+{
+    const wchar_t *const variable = L"LOCALAPPDATA";
+    std::wstring value(::GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
+    if (!value.empty()) {
+        value.resize(::GetEnvironmentVariableW(variable, value.data(),
+                                               static_cast<DWORD>(value.size())));
+        if (std::filesystem::path(value).is_absolute())
+            return value;
+    }
+    PWSTR known = nullptr;
+    std::filesystem::path folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)))
+        folder = known;
+    ::CoTaskMemFree(known);
+    return folder;
 }
 
 }  // namespace kestrane::system

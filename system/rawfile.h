@@ -20,6 +20,7 @@ enum class FileError {
     ShortWrite,          // a write stopped short of the bytes given
     NulInName,           // the name holds a NUL, where the system's calls would cut it
     NoBackupFolder,      // no home folder to keep backup copies in
+    UnsafeFolder,        // a private folder that is a link, someone else's, or open to others
 };
 const std::error_category &fileErrorCategory();
 std::error_code make_error_code(FileError error);

@@ -1,9 +1,10 @@
 #include "rawfile.h"
 
+#include "names.h"
+
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,8 @@ bool hasDrive(std::wstring_view name)
 
 bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::towupper(text[i]) != std::towupper(prefix[i]))
-            return false;
-    }
-    return true;
+    return text.size() >= prefix.size()
+        && sameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::error_code badName() { return {ERROR_BAD_PATHNAME, std::system_category()}; }

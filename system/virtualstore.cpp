@@ -1,41 +1,13 @@
 #include "virtualstore.h"
 
+#include "names.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace kestrane::system {
 
 namespace {
-
-// Upper case as the file system compares names, for the letters that
-// folder names use: Latin, Greek and Cyrillic.
-wchar_t folded(wchar_t c)
-{
-    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
-        return static_cast<wchar_t>(c - 0x20);
-    if (c >= 0x450 && c <= 0x45F)
-        return static_cast<wchar_t>(c - 0x50);
-    if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149
-        && c != 0x178) {
-        // Latin Extended-A: pairs of capital and small letter.
-        const bool smallOnOdd = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-        const bool small = smallOnOdd ? (c % 2 == 1) : (c % 2 == 0);
-        return small ? static_cast<wchar_t>(c - 1) : c;
-    }
-    return c;
-}
-
-bool sameName(std::wstring_view a, std::wstring_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (folded(a[i]) != folded(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
@@ -95,7 +67,7 @@ bool underFolder(std::wstring_view named, const VirtualizedFolders &folders,
             continue;  // not set, a drive's root, or the file is not below it
         bool under = true;
         for (std::size_t i = 0; under && i < folder.size(); ++i)
-            under = sameName(folder[i], components[i]);
+            under = sameNameIgnoringCase(folder[i], components[i]);
         if (under)
             return true;
     }

@@ -1,5 +1,6 @@
 #include "virtualstore.h"
 
+#include "folders.h"
 #include "rawfile.h"
 
 #include <windows.h>
@@ -39,7 +40,7 @@ VirtualizedFolders currentFolders()
             .programFilesX86 = folder(L"ProgramFiles(x86)", FOLDERID_ProgramFilesX86),
             .systemRoot = folder(L"SystemRoot", FOLDERID_Windows),
             .programData = folder(L"ProgramData", FOLDERID_ProgramData),
-            .localAppData = folder(L"LOCALAPPDATA", FOLDERID_LocalAppData)};
+            .localAppData = localDataFolder().native()};
 }
 
 DWORD attributesOf(const std::wstring &name)

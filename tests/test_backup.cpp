@@ -2,6 +2,7 @@
 // it holds, how many are kept, and that no copy means no save.
 #include "gamefile/backup.h"
 #include "gamefile/savefile.h"
+#include "system/names.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,13 @@
 #include <regex>
 #include <string>
 
-#ifdef _WIN32
 #include <cstdio>
+
+#ifdef _WIN32
 #include <cwctype>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -27,12 +30,15 @@ using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::defaultBackupFolder;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::kBackupSizeLimit;
+using kestrane::gamefile::kBackupsKept;
 using kestrane::gamefile::makeBackup;
+using kestrane::gamefile::pruneBackups;
 using kestrane::gamefile::SaveRequest;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
 using kestrane::gamefile::Storage;
 using Status = kestrane::gamefile::SaveResult::Status;
+
 
 // 2026-12-12 23:45:01.123 UTC.
 const std::chrono::system_clock::time_point kTime =
@@ -40,6 +46,82 @@ const std::chrono::system_clock::time_point kTime =
     + std::chrono::minutes{45} + std::chrono::seconds{1} + std::chrono::milliseconds{123};
 
 std::string nameOf(const std::filesystem::path &file) { return file.filename().string(); }
+
+// The time zone (TZ) the copies' names are written in, for as long as it
+// is in scope. "UTC0" is UTC; "XYZ-3" is three hours ahead of it.
+class TimeZone {
+public:
+    explicit TimeZone(const char *zone)
+    {
+        if (const char *before = std::getenv("TZ"))
+            m_before = before;
+        set(zone);
+    }
+    ~TimeZone() { set(m_before ? m_before->c_str() : nullptr); }
+    TimeZone(const TimeZone &) = delete;
+    TimeZone &operator=(const TimeZone &) = delete;
+
+private:
+    static void set(const char *zone)
+    {
+#ifdef _WIN32
+        ::_putenv_s("TZ", zone ? zone : "");
+#else
+        if (zone)
+            ::setenv("TZ", zone, 1);
+        else
+            ::unsetenv("TZ");
+#endif
+    }
+
+    std::optional<std::string> m_before;
+};
+
+// Makes `link` a link to the folder `target`.
+std::error_code linkFolder(const std::filesystem::path &target, const std::filesystem::path &link)
+{
+#ifdef _WIN32
+    // As a user who is not an administrator may make them (0x2).
+    if (::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2))
+        return {};
+    return {static_cast<int>(::GetLastError()), std::system_category()};
+#else
+    std::error_code error;
+    std::filesystem::create_directory_symlink(target, link, error);
+    return error;
+#endif
+}
+
+// The save's tag, as its copies' names hold it.
+std::string tagOf(const std::filesystem::path &save)
+{
+    const std::string name = nameOf(backupName(save, 1, kTime));
+    return name.substr(nameOf(save).size() + 1, 16);
+}
+
+// The name earlier versions gave the `n`th copy of `save` made within the
+// millisecond of `time` (UTC), with the save's tag or another.
+std::filesystem::path earlierName(const std::filesystem::path &save,
+                                  std::chrono::system_clock::time_point time, int n = 0,
+                                  std::string tag = {})
+{
+    using namespace std::chrono;
+    const auto milliseconds = floor<std::chrono::milliseconds>(time);
+    const auto day = floor<days>(milliseconds);
+    const year_month_day date{day};
+    const hh_mm_ss clock{milliseconds - day};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d-%02d-%02d.%03d",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()),
+                  static_cast<int>(clock.subseconds().count()));
+    std::string name = nameOf(save) + " " + text;
+    if (n > 0)
+        name += "-" + std::to_string(n);
+    return name + " " + (tag.empty() ? tagOf(save) : tag) + ".bak";
+}
 
 class BackupTest : public SaveFileTest {
 protected:
@@ -58,19 +140,26 @@ protected:
     Storage storage{.backupFolder = backups};
     SaveRequest request{.values = {1, 2, 3, 4}};
 };
+};
 
-TEST_F(BackupTest, NameHoldsTheSaveTheTimeAndTheFolder)
+TEST_F(BackupTest, NameHoldsTheSaveTheFolderTheNumberAndTheTime)
 {
     const auto save = dir / "slot 1.sav";
-    const std::string name = backupName(save, kTime).string();
-    EXPECT_TRUE(std::regex_match(name, std::regex("slot 1\\.sav 2026-12-12 23-45-01\\.123 [0-9a-f]{16}\\.bak")))
+    const TimeZone utc("UTC0");
+    const std::string name = backupName(save, 21, kTime).string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("slot 1\\.sav [0-9a-f]{16} 0021 2026-12-12 23-45-01\\.bak")))
         << name;
-    EXPECT_EQ(nameOf(backupName(save, kTime, 2)),
-              "slot 1.sav 2026-12-12 23-45-01.123-2 " + name.substr(name.size() - 20));
+    EXPECT_EQ(nameOf(backupName(save, 123456, kTime)),
+              name.substr(0, 28) + "123456 2026-12-12 23-45-01.bak");
+    {
+        // The time as the user's clock shows it.
+        const TimeZone ahead("XYZ-3");
+        EXPECT_EQ(nameOf(backupName(save, 21, kTime)), name.substr(0, 33) + "2026-12-13 02-45-01.bak");
+    }
 
     // The same folder however it is named; another folder, another tag.
-    EXPECT_EQ(backupName(dir / "sub" / ".." / "slot 1.sav", kTime), backupName(save, kTime));
-    EXPECT_NE(backupName(dir / "sub" / "slot 1.sav", kTime), backupName(save, kTime));
+    EXPECT_EQ(backupName(dir / "sub" / ".." / "slot 1.sav", 1, kTime), backupName(save, 1, kTime));
+    EXPECT_NE(backupName(dir / "sub" / "slot 1.sav", 1, kTime), backupName(save, 1, kTime));
 }
 
 TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
@@ -80,7 +169,7 @@ TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
     for (int i = 0; i < 125; ++i)
         longName += u8"\u00E9";
     const auto save = dir.path() / (longName + u8".sav");
-    const std::u8string name = backupName(save, kTime, 9999).u8string();
+    const std::u8string name = backupName(save, 99'999'999, kTime).u8string();
     EXPECT_LE(name.size(), 255U);
     EXPECT_TRUE(name.ends_with(u8".bak"));
     // The save's part of the name is a run of whole characters, as long as
@@ -92,8 +181,7 @@ TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
     // And the save itself can be written, its copy made.
     const Bytes original = patternBytes(kSaveSize);
     writeBytes(save, original);
-    const SaveResult saved = saveFile(save);
-    ASSERT_EQ(saved.status, Status::Done) << saved.failure->reason;
+    ASSERT_EQ(saveFile(save).status, Status::Done);
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);
 }
@@ -109,8 +197,8 @@ TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
     plan.beforeWrite = [&] {
         copiedFirst = plan.writes == 0 && copies().size() == 1 && readBytes(copies()[0]) == original;
     };
-    const Storage watched{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
-    ASSERT_EQ(saveFile(save, watched).status, Status::Done);
+    const Storage watchedStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    ASSERT_EQ(saveFile(save, watchedStorage).status, Status::Done);
     EXPECT_TRUE(copiedFirst) << "no whole copy before the save wrote to the file";
     EXPECT_EQ(plan.writes, 1);
 
@@ -138,6 +226,9 @@ struct TwoSaves {
     const char *name;
     std::filesystem::path first;   // relative to the test's folder
     std::filesystem::path second;
+    // A folder link made first, and the folder it leads to; none if empty.
+    std::filesystem::path link{};
+    std::filesystem::path linked{};
 };
 
 void PrintTo(const TwoSaves &saves, std::ostream *out) { *out << saves.name; }
@@ -148,6 +239,15 @@ TEST_P(TwoSavesTest, KeepTheirOwnCopies)
 {
     const auto first = dir.path() / GetParam().first;
     const auto second = dir.path() / GetParam().second;
+    if (!GetParam().link.empty()) {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows takes \"..\" out of a name before it follows a link";
+#endif
+        std::filesystem::create_directories(dir.path() / GetParam().linked);
+        if (const std::error_code error =
+                linkFolder(dir.path() / GetParam().linked, dir.path() / GetParam().link))
+            GTEST_SKIP() << "no folder links here: " << error.message();
+    }
     std::filesystem::create_directories(first.parent_path());
     std::filesystem::create_directories(second.parent_path());
     const Bytes original = patternBytes(kSaveSize);
@@ -176,8 +276,37 @@ INSTANTIATE_TEST_SUITE_P(Saves, TwoSavesTest, ::testing::Values(
     TwoSaves{"SameNameInOtherFolders", "a/slot 1.sav", "b/slot 1.sav"},
     TwoSaves{"LongNamesThatBeginAlike", kLongStart + " first.sav", kLongStart + " second.sav"},
     TwoSaves{"ALongNameThatBeginsWithAnother",
-             std::string(205, 'y'), std::string(205, 'y') + "z.sav"}),
+             std::string(205, 'y'), std::string(205, 'y') + "z.sav"},
+    // "current" leads to "games/kestrane": "current/.." is "games", as the
+    // system opens it, and not the test's folder, as the name reads.
+    TwoSaves{"DotsAfterAFolderLink", "slot 1.sav", std::filesystem::path("current") / ".." / "slot 1.sav",
+             "current", std::filesystem::path("games") / "kestrane"}),
     [](const ::testing::TestParamInfo<TwoSaves> &info) { return std::string(info.param.name); });
+
+// A folder reached through a link is the folder it leads to: one set of
+// copies, however the save is named.
+TEST_F(BackupTest, TheSameFolderThroughALinkIsOneSet)
+{
+    const auto real = dir.path() / "games" / "kestrane";
+    std::filesystem::create_directories(real);
+    if (const std::error_code error = linkFolder(real, dir.path() / "current"))
+        GTEST_SKIP() << "no folder links here: " << error.message();
+    writeBytes(real / "slot 1.sav", patternBytes(kSaveSize));
+    if (!std::filesystem::exists(dir / "current" / "slot 1.sav"))
+        GTEST_SKIP() << "folder links are made here, but not followed";  // Wine 8
+
+    EXPECT_EQ(backupName(dir / "current" / "slot 1.sav", 1, kTime),
+              backupName(real / "slot 1.sav", 1, kTime));
+    EXPECT_NE(backupName(dir / "current" / "slot 1.sav", 1, kTime),
+              backupName(dir / "slot 1.sav", 1, kTime));
+    // The file as it was, and as the first save left it: the third save
+    // finds that one the newest copy, through either name.
+    ASSERT_EQ(saveFile(dir / "current" / "slot 1.sav").status, Status::Done)
+       ;
+    ASSERT_EQ(saveFile(real / "slot 1.sav").status, Status::Done);
+    ASSERT_EQ(saveFile(dir / "current" / "slot 1.sav").status, Status::Done);
+    EXPECT_EQ(copies().size(), 2U);
+}
 
 // Saving again with nothing changed makes no new copy: the newest copy
 // holds those bytes already. Any other bytes, even of the same size, or
@@ -215,15 +344,15 @@ TEST_F(BackupTest, AFailedSaveNamesTheNewestCopyWhenItMadeNone)
     // Five bytes of the item block reach the file, and the put-back fails.
     request.items = CheckValue::Ticked;
     FaultPlan plan{.failingWrites = {{1, 5}, {2, 0}}};
-    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
-    const SaveResult result = saveFile(save, failing);
-    EXPECT_EQ(result.status, Status::Failed);
+    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const SaveResult failed = saveFile(save, failingStorage);
+    EXPECT_EQ(failed.status, Status::Failed);
 
-    ASSERT_TRUE(result.failure);
-    EXPECT_EQ(result.failure->kind, Failure::Kind::PartlyWritten);
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::PartlyWritten);
     EXPECT_EQ(copies(), before);
-    ASSERT_FALSE(result.failure->backupPath.empty());
-    EXPECT_EQ(readBytes(result.failure->backupPath), saved);
+    ASSERT_FALSE(failed.failure->backupPath.empty());
+    EXPECT_EQ(readBytes(failed.failure->backupPath), saved);
 }
 
 // A newest copy that cannot be read is no proof that its bytes are there:
@@ -232,12 +361,39 @@ TEST_F(BackupTest, ACopyThatCannotBeReadIsNotTakenForTheFile)
 {
     const auto save = makeSave(patternBytes(kSaveSize));
     FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t) { return true; }};
-    const Storage unreadable{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
-    ASSERT_EQ(saveFile(save, unreadable).status, Status::Done);
-    ASSERT_EQ(saveFile(save, unreadable).status, Status::Done);
-    ASSERT_EQ(saveFile(save, unreadable).status, Status::Done);
+    const Storage unreadableStorage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
+    ASSERT_EQ(saveFile(save, unreadableStorage).status, Status::Done);
+    ASSERT_EQ(saveFile(save, unreadableStorage).status, Status::Done);
+    ASSERT_EQ(saveFile(save, unreadableStorage).status, Status::Done);
     EXPECT_GE(plan.reads, 1);
     EXPECT_EQ(copies().size(), 3U);
+}
+
+// A newest copy that holds the save's bytes and more, or only some of
+// them, is not the save: a new copy is made.
+TEST_F(BackupTest, ANewestCopyOfAnotherLengthIsNotTakenForTheFile)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    std::filesystem::create_directories(backups);
+    Bytes longer = original;
+    longer.push_back(0);
+    writeBytes(backups / backupName(save, 5, kTime), longer);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    ASSERT_EQ(copies().size(), 2U) << "the longer copy was taken for the file";
+    const std::string sixth = nameOf(save) + " " + tagOf(save) + " 0006 ";
+    EXPECT_TRUE(nameOf(copies()[0]).starts_with(sixth) || nameOf(copies()[1]).starts_with(sixth))
+        << "the new copy is not numbered after the newest";
+
+    const Bytes firstSaved = readBytes(save);
+    writeBytes(backups / backupName(save, 7, kTime), Bytes(firstSaved.begin(), firstSaved.end() - 1));
+    request.values = {5, 6, 7, 8};
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    ASSERT_EQ(copies().size(), 4U) << "the shorter copy was taken for the file";
+    std::size_t holdingIt = 0;
+    for (const auto &copy : copies())
+        holdingIt += readBytes(copy) == original || readBytes(copy) == firstSaved ? 1 : 0;
+    EXPECT_EQ(holdingIt, 2U);
 }
 
 // The save's own bytes cannot be read for the copy: no copy, no save.
@@ -248,16 +404,43 @@ TEST_F(BackupTest, ASaveThatCannotBeReadForItsCopyIsRefused)
     FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t size) {
         return size == kSaveSize;  // the whole file
     }};
-    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
 
-    const SaveResult result = saveFile(save, failing);
-    EXPECT_EQ(result.status, Status::Failed);
+    const SaveResult failed = saveFile(save, failingStorage);
+    EXPECT_EQ(failed.status, Status::Failed);
 
-    ASSERT_TRUE(result.failure);
-    EXPECT_EQ(result.failure->kind, Failure::Kind::FileUnusable);
-    EXPECT_EQ(result.failure->reason, plan.error.message());
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(failed.failure->reason, plan.error.message());
     EXPECT_EQ(plan.writes, 0);
     EXPECT_EQ(readBytes(save), original);
+    EXPECT_TRUE(copies().empty());
+}
+
+// The save is cut short after it was opened: the read for its copy stops
+// at the end, and that is a failure that names the file, not a copy of a
+// part of it.
+TEST_F(BackupTest, ASaveCutShortWhileItIsReadIsRefused)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    FaultPlan plan{.failsRead = [&](const FaultPlan &, std::uint64_t, std::size_t size) {
+        if (size == kSaveSize)  // the whole file, for its copy
+            std::filesystem::resize_file(save, kSaveSize - 100);
+        return false;
+    }};
+    const Storage shrinkingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+
+    const SaveResult failed = saveFile(save, shrinkingStorage);
+    EXPECT_EQ(failed.status, Status::Failed);
+
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::FileUnusable);
+    EXPECT_EQ(failed.failure->fileName, save);
+    EXPECT_EQ(failed.failure->error, kestrane::system::FileError::UnexpectedEnd);
+    EXPECT_EQ(failed.failure->reason, "Unexpected end of file");
+    EXPECT_EQ(plan.writes, 0);
+    EXPECT_EQ(readBytes(save), Bytes(original.begin(), original.end() - 100));
     EXPECT_TRUE(copies().empty());
 }
 
@@ -270,32 +453,122 @@ unsigned modeOf(const std::filesystem::path &path)
 
 // A save is private, and so are its copies: made under the usual umask
 // (022), a copy may be read by its owner alone, and the folders made for
-// it are closed to others. A backup folder that an earlier version left
-// open is closed; a folder above it that was there already is not touched.
+// it are closed to others.
 TEST_F(BackupTest, CopiesAndTheirFoldersAreTheUsersAlone)
 {
     const mode_t umask = ::umask(022);
     const auto save = makeSave(patternBytes(kSaveSize));
     ASSERT_FALSE(std::filesystem::exists(backups.parent_path()));
     ASSERT_EQ(saveFile(save).status, Status::Done);
+    ::umask(umask);
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(modeOf(copies()[0]), 0600U);
     EXPECT_EQ(modeOf(backups), 0700U);
     EXPECT_EQ(modeOf(backups.parent_path()), 0700U);
-
-    const TempDir other;
-    const auto open = PrivateDataFolder::backups(other.path());
-    std::filesystem::create_directories(open);
-    std::filesystem::permissions(open.parent_path(), std::filesystem::perms(0755));
-    std::filesystem::permissions(open, std::filesystem::perms(0755));
-    const Storage elsewhere{.backupFolder = open};
-    ASSERT_EQ(saveFile(save, elsewhere).status, Status::Done);
-    EXPECT_EQ(modeOf(open), 0700U);
-    EXPECT_EQ(modeOf(open.parent_path()), 0755U);
-    ASSERT_EQ(filesIn(open).size(), 1U);
-    EXPECT_EQ(modeOf(filesIn(open)[0]), 0600U);
-    ::umask(umask);
 }
+
+// A backup folder that an earlier version, or the user, left open to the
+// group or to others is closed; a folder above it that was there already
+// is not touched.
+class OpenFolderTest : public BackupTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(OpenFolderTest, IsClosedToEveryoneElse)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    std::filesystem::create_directories(backups);
+    std::filesystem::permissions(backups.parent_path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(backups, std::filesystem::perms(GetParam()));
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    EXPECT_EQ(modeOf(backups), 0700U);
+    EXPECT_EQ(modeOf(backups.parent_path()), 0755U);
+    ASSERT_EQ(copies().size(), 1U);
+    EXPECT_EQ(modeOf(copies()[0]), 0600U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OpenFolderTest, ::testing::Values(0755U, 0750U, 0770U, 0777U, 0705U),
+    [](const ::testing::TestParamInfo<unsigned> &info) {
+        char mode[32];
+        std::snprintf(mode, sizeof mode, "Mode%04o", info.param);
+        return std::string(mode);
+    });
+
+// A backup folder that is a link, or another user's, and a folder above it
+// that is a link, another user's, or open to writes by others, could send
+// the copies where others read them, or let others take them away. The
+// save is refused and says so; nothing is made or written through them.
+struct UnsafeFolder {
+    const char *name;
+    // Makes the folders unsafe; `elsewhere` is a folder of the user's own
+    // that links lead to. False when this user cannot make it so.
+    std::function<bool(const std::filesystem::path &backups, const std::filesystem::path &elsewhere)>
+        make;
+};
+
+void PrintTo(const UnsafeFolder &folder, std::ostream *out) { *out << folder.name; }
+
+class UnsafeFolderTest : public BackupTest, public ::testing::WithParamInterface<UnsafeFolder> {};
+
+TEST_P(UnsafeFolderTest, RefusesTheSaveAndSaysWhy)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    const TempDir elsewhere;
+    if (!GetParam().make(backups, elsewhere.path()))
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+
+    const SaveResult failed = saveFile(save);
+    EXPECT_EQ(failed.status, Status::Failed);
+
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(failed.failure->backupPath, backups);
+    EXPECT_EQ(failed.failure->error, kestrane::system::FileError::UnsafeFolder);
+    EXPECT_EQ(failed.failure->reason, "The folder, or the one that holds it, is a link, belongs "
+                                        "to another user, or others can change it");
+    EXPECT_EQ(readBytes(save), original);
+    EXPECT_TRUE(filesIn(elsewhere.path()).empty()) << filesIn(elsewhere.path()).front();
+    std::error_code ignored;
+    if (std::filesystem::is_directory(backups, ignored)) {
+        EXPECT_TRUE(copies().empty());
+    }
+}
+
+bool linkTo(const std::filesystem::path &link, const std::filesystem::path &folder)
+{
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_directory_symlink(folder, link);
+    return true;
+}
+
+bool giveAway(const std::filesystem::path &folder)
+{
+    std::filesystem::create_directories(folder);
+    return ::geteuid() == 0 && ::chown(folder.c_str(), 65534, 65534) == 0;
+}
+
+bool openTo(const std::filesystem::path &folder, unsigned mode)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(mode));
+    return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnsafeFolderTest, ::testing::Values(
+    UnsafeFolder{"BackupFolderIsALink",
+                 [](const auto &backups, const auto &elsewhere) { return linkTo(backups, elsewhere); }},
+    UnsafeFolder{"FolderAboveIsALink",
+                 [](const auto &backups, const auto &elsewhere) {
+                     return linkTo(backups.parent_path(), elsewhere);
+                 }},
+    UnsafeFolder{"BackupFolderOfAnotherUser",
+                 [](const auto &backups, const auto &) { return giveAway(backups); }},
+    UnsafeFolder{"FolderAboveOfAnotherUser",
+                 [](const auto &backups, const auto &) { return giveAway(backups.parent_path()); }},
+    UnsafeFolder{"FolderAboveOpenToOthers",
+                 [](const auto &backups, const auto &) { return openTo(backups.parent_path(), 0777); }},
+    UnsafeFolder{"FolderAboveWritableByOthers",
+                 [](const auto &backups, const auto &) { return openTo(backups.parent_path(), 01733); }}),
+    [](const ::testing::TestParamInfo<UnsafeFolder> &info) { return std::string(info.param.name); });
 #endif
 
 #ifdef _WIN32
@@ -310,11 +583,11 @@ TEST_F(BackupTest, TheSameFolderInOtherLettersIsOneSet)
     for (auto &c : lower)
         c = static_cast<wchar_t>(std::towlower(c));
     const std::filesystem::path save = dir.path() / "Slot 1.sav";
-    EXPECT_EQ(backupName(std::filesystem::path(upper) / "Slot 1.sav", kTime),
-              backupName(save, kTime));
-    EXPECT_EQ(backupName(std::filesystem::path(lower) / "Slot 1.sav", kTime),
-              backupName(save, kTime));
-    EXPECT_NE(backupName(dir.path() / "other" / "Slot 1.sav", kTime), backupName(save, kTime));
+    EXPECT_EQ(backupName(std::filesystem::path(upper) / "Slot 1.sav", 1, kTime),
+              backupName(save, 1, kTime));
+    EXPECT_EQ(backupName(std::filesystem::path(lower) / "Slot 1.sav", 1, kTime),
+              backupName(save, 1, kTime));
+    EXPECT_NE(backupName(dir.path() / "other" / "Slot 1.sav", 1, kTime), backupName(save, 1, kTime));
 
     // And the newest copy made through one spelling is found through the other.
     writeBytes(save, patternBytes(kSaveSize));
@@ -324,16 +597,11 @@ TEST_F(BackupTest, TheSameFolderInOtherLettersIsOneSet)
     EXPECT_EQ(copies().size(), 2U);
 }
 
-// Earlier versions tagged a copy with the hash of the folder as it was
-// typed: those copies still count as the save's, and are pruned with it.
-TEST_F(BackupTest, CopiesTaggedWithTheFolderAsTypedStillCount)
+// 16 hex digits of the FNV-1a-64 hash of the UTF-16LE bytes of a name.
+std::string fnvTag(std::wstring_view name)
 {
-    const auto save = makeSave(patternBytes(kSaveSize), "Slot 1.sav");
-    std::wstring extended;
-    ASSERT_FALSE(kestrane::system::extendedPath(save.native(), extended));
-    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a-64 of the UTF-16LE bytes
-    const std::wstring folder = std::filesystem::path(extended).parent_path().native();
-    for (const wchar_t unit : folder) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const wchar_t unit : name) {
         for (const unsigned byte : {unit & 0xFFU, (unit >> 8) & 0xFFU}) {
             hash ^= byte;
             hash *= 1099511628211ULL;
@@ -341,46 +609,93 @@ TEST_F(BackupTest, CopiesTaggedWithTheFolderAsTypedStillCount)
     }
     char tag[17];
     std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(hash));
-    ASSERT_NE(nameOf(backupName(save, kTime)).substr(35, 16), tag) << "the folder has no capitals";
+    return tag;
+}
+
+// A save in a folder named plainly keeps the tag the released version gave
+// its copies: the hash of its folder's "\\?\" name in capitals. Copies
+// tagged with the folder as it was typed, not in capitals, were only ever
+// made by versions that were not released: they are no copies of this
+// save, and are left as they are.
+TEST_F(BackupTest, APlainFolderKeepsItsTagAndOtherTagsAreLeftAlone)
+{
+    const auto save = makeSave(patternBytes(kSaveSize), "Slot 1.sav");
+    std::wstring extended;
+    ASSERT_FALSE(kestrane::system::extendedPath(save.native(), extended));
+    const std::wstring folder = std::filesystem::path(extended).parent_path().native();
+    EXPECT_EQ(tagOf(save), fnvTag(kestrane::system::upperCase(folder)));
+    const std::string typed = fnvTag(folder);
+    ASSERT_NE(tagOf(save), typed) << "the folder has no small letters";
     std::filesystem::create_directories(backups);
     for (int i = 0; i < 25; ++i) {
-        const auto name = nameOf(backupName(save, kTime - std::chrono::hours{i + 1}));
-        writeBytes(backups / (name.substr(0, 35) + tag + ".bak"), {static_cast<std::uint8_t>(i)});
+        writeBytes(backups / earlierName(save, kTime - std::chrono::hours{i + 1}, 0, typed),
+                   {static_cast<std::uint8_t>(i)});
     }
 
     ASSERT_EQ(saveFile(save).status, Status::Done);
-    EXPECT_EQ(copies().size(), 20U);
+    EXPECT_EQ(copies().size(), 26U);
 }
 #endif
 
-TEST_F(BackupTest, AnExistingCopyIsNeverWrittenOver)
+// Each copy is numbered after the newest there is. A name that is taken
+// meanwhile, here by a folder, which is no copy, gives way to the next
+// number: an existing file is never written over.
+TEST_F(BackupTest, ATakenNameGivesWayToTheNextNumber)
 {
     const auto save = dir / "slot 1.sav";
     std::filesystem::create_directories(backups);
-    const auto taken = backups / backupName(save, kTime);
-    writeBytes(taken, {1, 2, 3});
+    for (std::uint8_t n = 1; n <= 3; ++n)
+        writeBytes(backups / backupName(save, n, kTime), {n});
+    const auto taken = backups / backupName(save, 4, kTime);
+    std::filesystem::create_directory(taken);
 
     const Bytes contents = patternBytes(100);
     std::filesystem::path copy;
     ASSERT_FALSE(makeBackup(contents, save, backups, kTime, {}, copy));
-    EXPECT_EQ(copy, backups / backupName(save, kTime, 1));
+    EXPECT_EQ(copy, backups / backupName(save, 5, kTime));
     EXPECT_EQ(readBytes(copy), contents);
-    EXPECT_EQ(readBytes(taken), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    for (std::uint8_t n = 1; n <= 3; ++n)
+        EXPECT_EQ(readBytes(backups / backupName(save, n, kTime)), Bytes{n});
 
     const Bytes other = patternBytes(101);
-    std::filesystem::path third;
-    ASSERT_FALSE(makeBackup(other, save, backups, kTime, {}, third));
-    EXPECT_EQ(third, backups / backupName(save, kTime, 2));
-    EXPECT_EQ(readBytes(third), other);
+    std::filesystem::path sixth;
+    ASSERT_FALSE(makeBackup(other, save, backups, kTime, {}, sixth));
+    EXPECT_EQ(sixth, backups / backupName(save, 6, kTime));
+    EXPECT_EQ(readBytes(sixth), other);
 }
 
-// The 20 newest copies of a save are kept, however many saves there were;
-// the copy just made is always one of them, even when older copies carry
-// later times because the clock was put back.
+// Twenty saves with the clock a year ahead, then ten at the right time: the
+// copies of the last twenty saves are the ones kept, whatever the clock
+// said when they were made.
+TEST_F(BackupTest, CopiesMadeWithTheClockAheadDoNotPushOutLaterOnes)
+{
+    const auto save = dir / "slot 1.sav";
+    std::vector<std::filesystem::path> made;
+    for (int i = 0; i < 30; ++i) {
+        const auto time = kTime + std::chrono::minutes{i}
+            + (i < 20 ? std::chrono::days{365} : std::chrono::days{0});
+        std::filesystem::path copy;
+        ASSERT_FALSE(makeBackup(patternBytes(100 + static_cast<std::size_t>(i)), save, backups,
+                                time, {}, copy));
+        pruneBackups(backups, save, copy);
+        made.push_back(copy);
+    }
+    for (std::size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(std::filesystem::exists(made[i]), i >= made.size() - kBackupsKept) << made[i];
+    EXPECT_EQ(copies().size(), kBackupsKept);
+}
+
+// The 20 newest copies of a save are kept, however many saves there were,
+// the newest by their numbers: copies named as earlier versions named them
+// are older than any numbered one, and newer than each other by their
+// times. The copy just made is always one of them, numbered after the
+// newest there was.
 struct Pruning {
     const char *name;
-    int year;  // of the copies there before the save
-    std::size_t earlierKept;  // how many of those are kept: the newest ones
+    // The 25 copies there before the save, oldest first.
+    std::function<std::vector<std::filesystem::path>(const std::filesystem::path &save)> earlier;
+    std::uint64_t next;  // the number of the copy the save makes
 };
 
 void PrintTo(const Pruning &pruning, std::ostream *out) { *out << pruning.name; }
@@ -392,49 +707,102 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
     std::filesystem::create_directories(backups);
-    std::vector<std::filesystem::path> earlier;
-    for (int i = 0; i < 25; ++i) {
-        const auto time = std::chrono::sys_days{std::chrono::year{GetParam().year} / 1 / 1}
-            + std::chrono::minutes{i};
-        earlier.push_back(backups / backupName(save, time));
-        writeBytes(earlier.back(), {static_cast<std::uint8_t>(i)});
-    }
-    // Copies of other saves: another name, the same name in another folder,
-    // and a file that only looks like a copy.
+    const std::vector<std::filesystem::path> earlier = GetParam().earlier(save);
+    ASSERT_EQ(earlier.size(), 25U);
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        writeBytes(backups / earlier[i], {static_cast<std::uint8_t>(i)});
+    // Copies of other saves: another name, the same name in another folder;
+    // and files that only look like copies.
+    const std::string tagged = nameOf(save) + " " + tagOf(save);
     const std::vector<std::filesystem::path> others{
-        backups / backupName(dir / "slot 2.sav", kTime),
-        backups / backupName(dir / "elsewhere" / "slot 1.sav", kTime),
-        backups / (nameOf(backupName(save, kTime)) + ".txt"),
+        backups / backupName(dir / "slot 2.sav", 1, kTime),
+        backups / backupName(dir / "elsewhere" / "slot 1.sav", 1, kTime),
+        backups / (nameOf(backupName(save, 1, kTime)) + ".txt"),
+        backups / (tagged + " 99 2026-12-12 23-45-01.bak"),
+        backups / (tagged + " 0099 2026-12-12 23-45.bak"),
     };
     for (const auto &other : others)
         writeBytes(other, {9});
-    // A folder named like the oldest copy of all is no copy.
-    const auto folder =
-        backups / backupName(save, std::chrono::sys_days{std::chrono::year{1990} / 1 / 1});
-    std::filesystem::create_directory(folder);
+    // Folders named like the oldest copy of all, and like a newer one than
+    // all, are no copies.
+    const std::vector<std::filesystem::path> folders{
+        backups / earlierName(save, std::chrono::sys_days{std::chrono::year{1990} / 1 / 1}),
+        backups / backupName(save, 9999, kTime),
+    };
+    for (const auto &folder : folders)
+        std::filesystem::create_directory(folder);
 
     ASSERT_EQ(saveFile(save).status, Status::Done);
 
     for (const auto &other : others)
         EXPECT_TRUE(std::filesystem::exists(other)) << other;
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    std::size_t kept = 0;
+    for (const auto &folder : folders)
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
     for (std::size_t i = 0; i < earlier.size(); ++i) {
-        const bool newest = i >= earlier.size() - GetParam().earlierKept;
-        EXPECT_EQ(std::filesystem::exists(earlier[i]), newest) << earlier[i];
-        kept += std::filesystem::exists(earlier[i]) ? 1 : 0;
+        const bool newest = i >= earlier.size() - (kBackupsKept - 1);
+        EXPECT_EQ(std::filesystem::exists(backups / earlier[i]), newest) << earlier[i];
     }
-    EXPECT_EQ(kept, GetParam().earlierKept);
-    EXPECT_EQ(copies().size(), 20 + others.size() + 1);  // and the folder
+    EXPECT_EQ(copies().size(), kBackupsKept + others.size() + folders.size());
+    char next[32];
+    std::snprintf(next, sizeof next, " %04llu ", static_cast<unsigned long long>(GetParam().next));
     bool madeNow = false;
-    for (const auto &copy : copies())
-        madeNow = madeNow || (copy != folder && readBytes(copy) == original);
-    EXPECT_TRUE(madeNow) << "the copy of this save was deleted";
+    for (const auto &copy : copies()) {
+        madeNow = madeNow
+            || (nameOf(copy).starts_with(tagged + next) && readBytes(copy) == original);
+    }
+    EXPECT_TRUE(madeNow) << "the copy of this save was deleted, or has another number";
+}
+
+std::chrono::system_clock::time_point inYear(int year, int minutes)
+{
+    return std::chrono::sys_days{std::chrono::year{year} / 1 / 1} + std::chrono::minutes{minutes};
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, PruningTest, ::testing::Values(
-    Pruning{"Older", 2001, 19},
-    Pruning{"FromALaterClock", 2099, 19}),
+    Pruning{"Numbered",
+            [](const auto &save) {
+                std::vector<std::filesystem::path> names;
+                for (int i = 0; i < 25; ++i)
+                    names.push_back(backupName(save, 1 + i, inYear(2001, i)));
+                return names;
+            },
+            26},
+    // The clock went back: the newer copies carry the earlier times.
+    Pruning{"NumberedWithTheClockGoingBack",
+            [](const auto &save) {
+                std::vector<std::filesystem::path> names;
+                for (int i = 0; i < 25; ++i)
+                    names.push_back(backupName(save, 1 + i, inYear(2099, -i)));
+                return names;
+            },
+            26},
+    Pruning{"NumberedWithGaps",
+            [](const auto &save) {
+                std::vector<std::filesystem::path> names;
+                for (int i = 0; i < 25; ++i)
+                    names.push_back(backupName(save, 1 + 2 * i, kTime));
+                return names;
+            },
+            50},
+    // Made by earlier versions, some within the same millisecond.
+    Pruning{"Earlier",
+            [](const auto &save) {
+                std::vector<std::filesystem::path> names;
+                for (int i = 0; i < 25; ++i)
+                    names.push_back(earlierName(save, inYear(2001, i / 2), i % 2));
+                return names;
+            },
+            1},
+    Pruning{"EarlierFromALaterClockThenNumbered",
+            [](const auto &save) {
+                std::vector<std::filesystem::path> names;
+                for (int i = 0; i < 10; ++i)
+                    names.push_back(earlierName(save, inYear(2099, i)));
+                for (int i = 0; i < 15; ++i)
+                    names.push_back(backupName(save, 1 + i, inYear(2001, i)));
+                return names;
+            },
+            16}),
     [](const ::testing::TestParamInfo<Pruning> &info) { return std::string(info.param.name); });
 
 // A save that fails deletes no copy: the older ones may be all that is
@@ -444,13 +812,13 @@ TEST_F(BackupTest, AFailedSaveDeletesNoCopy)
     const auto save = makeSave(patternBytes(kSaveSize));
     std::filesystem::create_directories(backups);
     for (int i = 0; i < 25; ++i) {
-        writeBytes(backups / backupName(save, kTime - std::chrono::hours{i}),
+        writeBytes(backups / backupName(save, 1 + i, kTime - std::chrono::hours{i}),
                    {static_cast<std::uint8_t>(i)});
     }
     FaultPlan plan{.failingWrites = {{1, 0}}};
-    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
 
-    EXPECT_EQ(saveFile(save, failing).status, Status::Failed);
+    EXPECT_EQ(saveFile(save, failingStorage).status, Status::Failed);
     EXPECT_EQ(copies().size(), 26U) << "the 25 there before and the one just made";
 }
 
@@ -465,6 +833,50 @@ TEST_F(BackupTest, LargeFilesAreSavedWithoutACopy)
     EXPECT_EQ(std::filesystem::file_size(save), kBackupSizeLimit + 1);
     EXPECT_EQ(at(readHead(save, kSaveSize), 7117), 4);
 }
+
+// A file of up to 16 MiB is copied, a larger one is not; when its save
+// then fails partway, the warning names the copy, or says why there is none.
+struct SizeLimit {
+    const char *name;
+    std::uint64_t size;
+    bool copied;
+};
+
+void PrintTo(const SizeLimit &limit, std::ostream *out) { *out << limit.name; }
+
+class SizeLimitTest : public BackupTest, public ::testing::WithParamInterface<SizeLimit> {};
+
+TEST_P(SizeLimitTest, FilesUpTo16MiBAreCopied)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    std::filesystem::resize_file(save, GetParam().size);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    ASSERT_EQ(copies().size(), GetParam().copied ? 1U : 0U);
+
+    // Five bytes of the item block reach the file, and the put-back fails.
+    request.items = CheckValue::Ticked;
+    FaultPlan plan{.failingWrites = {{1, 5}, {2, 0}}};
+    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const SaveResult failed = saveFile(save, failingStorage);
+    EXPECT_EQ(failed.status, Status::Failed);
+    ASSERT_TRUE(failed.failure.has_value());
+    const Failure &failure = *failed.failure;
+    ASSERT_EQ(failure.kind, Failure::Kind::PartlyWritten);
+    // The warning names the copy to restore from, or says there is none
+    // because of the file's size (the warnings' own tests).
+    if (GetParam().copied) {
+        ASSERT_FALSE(failure.backupPath.empty());
+        EXPECT_EQ(std::filesystem::file_size(failure.backupPath), GetParam().size);
+    } else {
+        EXPECT_TRUE(failure.backupPath.empty());
+    }
+    EXPECT_EQ(copies().size(), GetParam().copied ? 2U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizeLimitTest, ::testing::Values(
+    SizeLimit{"ExactlyTheLimit", 16 * 1024 * 1024, true},
+    SizeLimit{"OneByteMore", 16 * 1024 * 1024 + 1, false}),
+    [](const ::testing::TestParamInfo<SizeLimit> &info) { return std::string(info.param.name); });
 
 // When no copy can be made, the save does not start: the user is told which
 // folder failed and why, the file is as it was, and no part of a copy is
@@ -483,15 +895,15 @@ TEST_P(BrokenBackupTest, RefusesTheSaveAndLeavesNothingBehind)
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
     FaultPlan plan = GetParam().plan;
-    const Storage failing{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
+    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
 
-    const SaveResult result = saveFile(save, failing);
-    EXPECT_EQ(result.status, Status::Failed);
+    const SaveResult failed = saveFile(save, failingStorage);
+    EXPECT_EQ(failed.status, Status::Failed);
 
-    ASSERT_TRUE(result.failure);
-    EXPECT_EQ(result.failure->kind, Failure::Kind::BackupFailed);
-    EXPECT_EQ(result.failure->backupPath, backups);
-    EXPECT_EQ(result.failure->reason, plan.error.message());
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(failed.failure->backupPath, backups);
+    EXPECT_EQ(failed.failure->reason, plan.error.message());
     EXPECT_EQ(readBytes(save), original);
     EXPECT_TRUE(copies().empty()) << copies().front();
 }
@@ -509,15 +921,15 @@ TEST_F(BackupTest, AFolderThatCannotBeMadeRefusesTheSave)
     const auto save = makeSave(original);
     writeBytes(data / "file", {0});
     const auto impossible = data / "file" / "backups";
-    const Storage blocked{.backupFolder = impossible};
+    const Storage blockedStorage{.backupFolder = impossible};
 
-    const SaveResult result = saveFile(save, blocked);
-    EXPECT_EQ(result.status, Status::Failed);
+    const SaveResult failed = saveFile(save, blockedStorage);
+    EXPECT_EQ(failed.status, Status::Failed);
 
-    ASSERT_TRUE(result.failure);
-    EXPECT_EQ(result.failure->kind, Failure::Kind::BackupFailed);
-    EXPECT_EQ(result.failure->backupPath, impossible);
-    EXPECT_FALSE(result.failure->reason.empty());
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(failed.failure->backupPath, impossible);
+    EXPECT_FALSE(failed.failure->reason.empty());
     EXPECT_EQ(readBytes(save), original);
 }
 
@@ -535,8 +947,8 @@ TEST_F(DataFolderTest, CopiesGoToTheDataFolderTheSystemNames)
 
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
-    const Storage plain;
-    ASSERT_EQ(saveFile(save, plain).status, Status::Done);
+    Process plain{form};
+    ASSERT_EQ(plain.SaveFile(save), Status::Done);
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);
 }

@@ -198,8 +198,7 @@ struct Extended {
 TEST(ExtendedPath, TakesOutDotsButKeepsEveryOtherCharacter)
 {
     TempDir dir;
-    const auto start = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    const CurrentFolder inDir(dir.path());
     std::wstring current(MAX_PATH * 4, L'\0');
     current.resize(::GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
 
@@ -241,7 +240,6 @@ TEST(ExtendedPath, TakesOutDotsButKeepsEveryOtherCharacter)
         EXPECT_EQ(extendedPath(device, extended), FileError::NotRegularFile)
             << std::filesystem::path(device);
     }
-    std::filesystem::current_path(start);
 }
 
 // Windows' own words for two reasons, in each language the tests run Wine

@@ -127,6 +127,26 @@ protected:
     TempDir dir;
 };
 
+// Makes `folder` the current folder, and puts back the one before when it
+// goes out of scope, however the test ends.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path &folder)
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(m_before, ignored);
+    }
+    CurrentFolder(const CurrentFolder &) = delete;
+    CurrentFolder &operator=(const CurrentFolder &) = delete;
+
+private:
+    std::filesystem::path m_before = std::filesystem::current_path();
+};
+
 // The per-user data folder of the whole test run: a temporary folder set
 // before the first test, so that no test ever writes a backup copy into the
 // folder of the user who runs them. Tests that change the variable put

@@ -705,7 +705,6 @@ void tst_frmEditor::exitClosesTheWindow()
     QCOMPARE(readFile(path), saveWith(1, 2, 3, 4));
 }
 
-QTEST_MAIN(tst_frmEditor)
 // The game wrote to the save after it loaded: Ctrl+S asks first, with Yes
 // and No, and Enter takes the default, No, which writes nothing.
 void tst_frmEditor::changedOnDiskAsksWithNoAsTheDefault()
@@ -741,4 +740,5 @@ void tst_frmEditor::changedOnDiskAsksWithNoAsTheDefault()
     QCOMPARE(readFile(path), saveWith(1, 2, 3, 50));
 }
 
+QTEST_MAIN(tst_frmEditor)
 #include "tst_frmeditor.moc"

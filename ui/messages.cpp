@@ -14,94 +14,6 @@ using gamefile::Operation;
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16, as Windows keeps file names; a surrogate without its pair
-// cannot be shown.
-[[maybe_unused]] std::string fromUtf16(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            const char32_t c = 0x10000 + ((char32_t(unit) - 0xD800) << 10)
-                + (char32_t(text[i + 1]) - 0xDC00);
-            appendUtf8(out, c);
-            ++i;
-        } else if (high || low) {
-            out += kReplacement;
-        } else {
-            appendUtf8(out, unit);
-        }
-    }
-    return out;
-}
-
-// Bytes as POSIX keeps file names: valid UTF-8 stays as it is, any byte
-// that does not belong to a valid sequence cannot be shown.
-[[maybe_unused]] std::string validUtf8(std::string_view bytes)
-{
-    std::string out;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        }
-        bool valid = length != 0 && i + length <= bytes.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // No overlong forms, no surrogates, nothing past U+10FFFF.
-        valid = valid
-            && !(length == 3 && c < 0x800) && !(length == 4 && c < 0x10000)
-            && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
-        if (valid) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            out += kReplacement;
-            ++i;
-        }
-    }
-    return out;
-}
-
 // Where a reason ends in a full stop already, in its script's own: Latin,
 // Cyrillic, Greek and Arabic text use ".", Chinese and Japanese "。" (or
 // its full-width and half-width forms), Devanagari "।" and "॥", Urdu "۔",
@@ -218,28 +130,6 @@ std::string consequence(const Failure &failure)
 }
 
 }  // namespace
-
-std::string displayName(const std::filesystem::path &fileName)
-{
-#ifdef _WIN32
-    std::wstring_view name = fileName.native();
-    std::wstring unc;
-    if (name.starts_with(L"\\\\?\\UNC\\")) {
-        unc = L"\\\\" + std::wstring(name.substr(8));
-        name = unc;
-    } else if (name.starts_with(L"\\\\?\\")) {
-        name.remove_prefix(4);
-    }
-    std::u16string units(name.begin(), name.end());
-    for (char16_t &unit : units) {
-        if (unit == u'/')
-            unit = u'\\';
-    }
-    return fromUtf16(units);
-#else
-    return validUtf8(fileName.native());
-#endif
-}
 
 std::string failureMessage(const Failure &failure)
 {

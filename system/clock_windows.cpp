@@ -1,0 +1,18 @@
+#include "clock.h"
+
+#include <ctime>
+
+namespace kestrane::system {
+
+LocalTime localTime(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    ::_tzset();  // TZ as it is now, not as it was at the first call
+    std::tm local{};
+    if (::localtime_s(&local, &seconds) != 0 && ::gmtime_s(&local, &seconds) != 0)
+        return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+}  // namespace kestrane::system
