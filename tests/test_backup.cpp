@@ -140,7 +140,6 @@ protected:
     Storage storage{.backupFolder = backups};
     SaveRequest request{.values = {1, 2, 3, 4}};
 };
-};
 
 TEST_F(BackupTest, NameHoldsTheSaveTheFolderTheNumberAndTheTime)
 {
@@ -947,8 +946,8 @@ TEST_F(DataFolderTest, CopiesGoToTheDataFolderTheSystemNames)
 
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
-    Process plain{form};
-    ASSERT_EQ(plain.SaveFile(save), Status::Done);
+    const Storage plain;
+    ASSERT_EQ(saveFile(save, plain).status, Status::Done);
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);
 }
