@@ -4,6 +4,9 @@
 #include "rawfile.h"
 
 #include <windows.h>
+// The known folders' ids are defined here, not taken from uuid.lib, which
+// would bring every id Windows has into the program.
+#include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 

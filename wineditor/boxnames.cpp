@@ -5,6 +5,9 @@
 #include "wintext.h"
 
 #include <objbase.h>
+// The ids this file uses are defined here, not taken from uuid.lib, which
+// would bring every id Windows has into the program.
+#include <initguid.h>
 #include <oleacc.h>
 
 namespace kestrane::wineditor {
