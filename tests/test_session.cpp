@@ -221,6 +221,8 @@ struct ChangeOnDisk {
     bool asked;              // whether a save asks first
 };
 
+void PrintTo(const ChangeOnDisk &change, std::ostream *out) { *out << change.name; }
+
 class ChangedOnDiskTest : public SessionTest,
                           public ::testing::WithParamInterface<ChangeOnDisk> {};
 
