@@ -218,4 +218,32 @@ TEST_F(SaveFileTest, AFileThatGrewDuringTheSaveIsNotWritten)
     EXPECT_EQ(readBytes(save), grown);
 }
 
+// What the save asks of an open file after the flush: whether a name still
+// leads to it (on Windows by volume and file ID). Another file, a missing
+// one, or a deleted one is not it; a second name of the same file is.
+TEST_F(SaveFileTest, AnOpenFileIsNamedOnlyByTheNamesThatLeadToIt)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    const auto other = makeSave(patternBytes(kSaveSize), "slot 2.sav");
+    const auto link = dir / "second name.sav";
+    std::filesystem::create_hard_link(save, link);
+    kestrane::system::RawFile file;
+    ASSERT_FALSE(file.open(save, kestrane::system::RawFile::Mode::ReadWrite));
+    std::uint64_t size = 0;
+    ASSERT_FALSE(file.currentSize(size));
+    EXPECT_EQ(size, kSaveSize);
+
+    EXPECT_TRUE(file.isNamed(save));
+    EXPECT_TRUE(file.isNamed(link));
+    EXPECT_FALSE(file.isNamed(other));
+    EXPECT_FALSE(file.isNamed(dir / "missing.sav"));
+    EXPECT_FALSE(file.isNamed(dir.path()));
+#ifndef _WIN32
+    // Windows refuses to delete a file the editor holds.
+    std::filesystem::remove(link);
+    std::filesystem::remove(save);
+    EXPECT_FALSE(file.isNamed(save));
+#endif
+}
+
 }  // namespace
