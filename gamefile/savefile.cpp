@@ -99,7 +99,7 @@ struct Run {
 };
 
 // The stretches of the save's own bytes whose values change, in the order
-// of the file; at most one for every byte.
+// of the file.
 std::vector<Run> changedRuns(const WriteSpan &found, const WriteSpan &updated, CheckValue items)
 {
     const std::array<bool, kWriteSpanLength> own = ownBytes(items);
