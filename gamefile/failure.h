@@ -13,8 +13,8 @@ namespace kestrane::gamefile {
 
 enum class Operation { Load, Save };
 
-// For every kind but PartlyWritten, nothing was changed: not the values
-// shown on a load, not a byte of the file on a save.
+// For every kind but PartlyWritten and ReplacedDuringSave, nothing was
+// changed: not the values shown on a load, not a byte of the file on a save.
 struct Failure {
     enum class Kind {
         FileUnusable,     // the file could not be opened, read or written: see reason
@@ -27,6 +27,12 @@ struct Failure {
                           // there could not be put back: see reason, and
                           // backupPath (the copy to restore from; empty if the
                           // file was too large to copy)
+        ReplacedDuringSave,  // the game or another program replaced the file
+                             // while it was being saved (renamed another file
+                             // over its name, or cut it short to write it
+                             // anew): the values did not reach the file that
+                             // now has the name. Whatever they reached is no
+                             // longer the save.
     };
 
     Kind kind;

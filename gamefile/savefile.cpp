@@ -4,10 +4,13 @@
 #include "system/rawfile.h"
 #include "system/virtualstore.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -74,6 +77,54 @@ std::optional<Failure> openSaveFile(const Storage &storage, std::unique_ptr<Open
     return std::nullopt;
 }
 
+// The bytes of the write span that a save writes: each field's, and when
+// the items are ticked the item block's seven. The bytes between them are
+// the game's, and a save never writes them.
+std::array<bool, kWriteSpanLength> ownBytes(CheckValue items)
+{
+    std::array<bool, kWriteSpanLength> own{};
+    for (const FieldInfo &field : kFieldMap)
+        own[spanIndex(field.position)] = true;
+    if (items == CheckValue::Ticked) {
+        for (std::uint32_t i = 0; i <= kItemBlockWrites; ++i)
+            own[spanIndex(kItemBlockFirstPosition + i)] = true;
+    }
+    return own;
+}
+
+// A stretch of the write span that a save writes in one call.
+struct Run {
+    std::size_t first;  // index into the span
+    std::size_t length;
+};
+
+// The stretches of the save's own bytes whose values change, in the order
+// of the file.
+std::vector<Run> changedRuns(const WriteSpan &found, const WriteSpan &updated, CheckValue items)
+{
+    const std::array<bool, kWriteSpanLength> own = ownBytes(items);
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < kWriteSpanLength; ++i) {
+        if (!own[i] || found[i] == updated[i])
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().length == i)
+            ++runs.back().length;
+        else
+            runs.push_back({i, 1});
+    }
+    return runs;
+}
+
+std::span<const std::uint8_t> bytesOf(const WriteSpan &span, const Run &run)
+{
+    return std::span(span).subspan(run.first, run.length);
+}
+
+std::uint64_t offsetOfRun(const Run &run)
+{
+    return offsetOf(kWriteSpanFirstPosition) + run.first;
+}
+
 // The copy of the whole file made before a save writes to it.
 struct Backup {
     std::filesystem::path folder;  // where copies of this file are kept
@@ -81,16 +132,22 @@ struct Backup {
                                    // when the file is too large to be copied
 };
 
-// Copies the file as it is now, read through the handle that is then
-// written, so that it is a copy of this very file.
-std::optional<Failure> backUp(OpenFile &file, const std::filesystem::path &fileName,
-                              const Storage &storage, Backup &backup)
+// Reads the whole file, through the handle that is then written, so that
+// the copy is one of this very file. A file cut short since it was opened
+// fails the read: the copy is never filled up with anything.
+std::optional<Failure> readWhole(OpenFile &file, const std::filesystem::path &fileName,
+                                 std::vector<std::uint8_t> &contents)
 {
-    if (file.size() > kBackupSizeLimit)
-        return std::nullopt;
-    std::vector<std::uint8_t> contents(static_cast<std::size_t>(file.size()));
+    contents.assign(static_cast<std::size_t>(file.size()), 0);
     if (const std::error_code error = file.readAt(0, contents))
         return fileFailure(Operation::Save, fileName, error);
+    return std::nullopt;
+}
+
+std::optional<Failure> backUp(std::span<const std::uint8_t> contents,
+                              const std::filesystem::path &fileName, const Storage &storage,
+                              Backup &backup)
+{
     backup.folder = storage.backupFolder.empty() ? defaultBackupFolder() : storage.backupFolder;
     if (const std::error_code error =
             makeBackup(contents, fileName, backup.folder, std::chrono::system_clock::now(),
@@ -105,29 +162,49 @@ std::optional<Failure> backUp(OpenFile &file, const std::filesystem::path &fileN
     return std::nullopt;
 }
 
-// Writes `updated` over the write span, where the file holds `original`,
-// in one write, and flushes it to disk. When that fails, puts `original`
-// back.
-std::optional<Failure> writeSpan(OpenFile &file, const std::filesystem::path &fileName,
-                                 const WriteSpan &original, const WriteSpan &updated,
-                                 const Backup &backup)
+Failure replacedDuringSave(const std::filesystem::path &fileName)
 {
-    const std::uint64_t spanOffset = offsetOf(kWriteSpanFirstPosition);
-    std::error_code error = file.writeAt(spanOffset, updated);
+    return {.kind = Failure::Kind::ReplacedDuringSave,
+            .operation = Operation::Save,
+            .fileName = fileName};
+}
+
+// Writes the runs of `updated` where the file holds `found`, one write
+// each, and flushes them to disk. When that fails, puts back the bytes of
+// every run it started on.
+std::optional<Failure> writeRuns(OpenFile &file, const std::filesystem::path &fileName,
+                                 const std::vector<Run> &runs, const WriteSpan &found,
+                                 const WriteSpan &updated, const Backup &backup)
+{
+    std::error_code error;
+    std::size_t started = 0;
+    while (!error && started < runs.size()) {
+        const Run &run = runs[started++];
+        error = file.writeAt(offsetOfRun(run), bytesOf(updated, run));
+    }
     if (!error)
         error = file.sync();
     if (!error)
         return std::nullopt;
 
-    // Some of the span may have reached the file, or may reach it later:
-    // put back the bytes that were there, and flush them. Only if the file
+    // Some of those bytes may have reached the file, or may reach it later:
+    // put back the ones that were there, and flush them. Only if the file
     // then holds them again and the flush succeeds is the file as it was. A
     // put-back that fails may still find them there, when the failed write
     // moved nothing at all (a file size limit, say).
-    const std::error_code putBack = file.writeAt(spanOffset, original);
-    WriteSpan now{};
-    const bool holdsOriginal = !putBack || (!file.readAt(spanOffset, now) && now == original);
-    if (holdsOriginal && !file.sync())
+    bool holdsFound = true;
+    for (std::size_t i = 0; i < started; ++i) {
+        const Run &run = runs[i];
+        if (!file.writeAt(offsetOfRun(run), bytesOf(found, run)))
+            continue;
+        std::array<std::uint8_t, kWriteSpanLength> now{};
+        const auto readBack = std::span(now).first(run.length);
+        const auto wanted = bytesOf(found, run);
+        if (file.readAt(offsetOfRun(run), readBack)
+            || !std::equal(readBack.begin(), readBack.end(), wanted.begin()))
+            holdsFound = false;
+    }
+    if (holdsFound && !file.sync())
         return fileFailure(Operation::Save, fileName, error);
     return Failure{.kind = Failure::Kind::PartlyWritten,
                    .operation = Operation::Save,
@@ -180,23 +257,65 @@ SaveResult saveValues(const std::filesystem::path &named, const SaveRequest &req
     std::unique_ptr<OpenFile> file;
     if (auto failure = openSaveFile(storage, file, fileName, Operation::Save))
         return failed(std::move(*failure));
+    const std::uint64_t size = file->size();
+    const std::uint64_t spanOffset = offsetOf(kWriteSpanFirstPosition);
 
-    // The span is read once, and the whole of it goes out in one write, so
-    // the bytes between the fields are written back with the values they
-    // were just read with.
-    WriteSpan original{};
-    if (const std::error_code error = file->readAt(offsetOf(kWriteSpanFirstPosition), original))
+    // 1. The span, against what the last load or save left in it. Nothing
+    //    else is done with a file that changed since.
+    WriteSpan held{};
+    if (const std::error_code error = file->readAt(spanOffset, held))
         return failed(fileFailure(Operation::Save, fileName, error));
-    if (request.expected && original != *request.expected)
-        return changedOnDisk(original);
+    if (request.expected && held != *request.expected)
+        return changedOnDisk(held);
 
+    // 2. The copy, and from here on the span as the copy holds it: what
+    //    the save compares with until it writes.
     Backup backup;
-    if (auto failure = backUp(*file, fileName, storage, backup))
+    if (size <= kBackupSizeLimit) {
+        std::vector<std::uint8_t> contents;
+        if (auto failure = readWhole(*file, fileName, contents))
+            return failed(std::move(*failure));
+        std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(spanOffset), held.size(),
+                    held.begin());
+        if (request.expected && held != *request.expected)
+            return changedOnDisk(held);
+        if (auto failure = backUp(contents, fileName, storage, backup))
+            return failed(std::move(*failure));
+    }
+
+    // 3. Making the copy takes a while, and the game may have written the
+    //    save meanwhile. Right before the write, through the same handle:
+    //    the file still has its length, still holds what the copy holds,
+    //    and its name still leads to it.
+    std::uint64_t sizeNow = 0;
+    if (const std::error_code error = file->currentSize(sizeNow))
+        return failed(fileFailure(Operation::Save, fileName, error));
+    if (sizeNow < kMinimumFileSize) {
+        // Cut short, as a game does when it begins to write its save anew.
+        return failed({.kind = Failure::Kind::TooShort,
+                       .operation = Operation::Save,
+                       .fileName = fileName,
+                       .fileSize = sizeNow});
+    }
+    WriteSpan found{};
+    if (const std::error_code error = file->readAt(spanOffset, found))
+        return failed(fileFailure(Operation::Save, fileName, error));
+    if (sizeNow != size || found != held)
+        return changedOnDisk(found);
+    if (!file->isNamed(fileName))
+        return failed(replacedDuringSave(fileName));
+
+    // 4. Only the bytes the save changes: the fields, and the item block
+    //    when it is ticked. The bytes between them stay the game's.
+    const WriteSpan updated = withValues(found, request.values, request.items);
+    const std::vector<Run> runs = changedRuns(found, updated, request.items);
+    if (auto failure = writeRuns(*file, fileName, runs, found, updated, backup))
         return failed(std::move(*failure));
 
-    const WriteSpan updated = withValues(original, request.values, request.items);
-    if (auto failure = writeSpan(*file, fileName, original, updated, backup))
-        return failed(std::move(*failure));
+    // 5. Flushed. A file that the game replaced or cut short in the
+    //    meantime did not get the values, whatever the writes said.
+    if (file->currentSize(sizeNow) || sizeNow != size || !file->isNamed(fileName))
+        return failed(replacedDuringSave(fileName));
 
     // Old copies go only once this one is known to be needed no more than
     // they are.

@@ -59,11 +59,12 @@ struct SaveRequest {
 
 struct SaveResult {
     enum class Status {
-        Done,           // the values are on disk
-        Failed,         // see failure; for every kind but PartlyWritten no
-                        // byte of the file changed
-        ChangedOnDisk,  // the file no longer holds the expected bytes (the game
-                        // or a sync wrote to it): nothing was written
+        Done,           // the values are on disk, in the file the name leads to
+        Failed,         // see failure; for every kind but PartlyWritten and
+                        // ReplacedDuringSave no byte of the file changed
+        ChangedOnDisk,  // the file no longer holds the expected bytes, or no
+                        // longer has its length (the game or a sync wrote to
+                        // it, before or during the save): nothing was written
     };
 
     Status status = Status::Done;
@@ -76,15 +77,29 @@ struct SaveResult {
     std::optional<Failure> failure{};  // set for Failed
 };
 
-// Checks that the file still holds the expected bytes, copies the whole
-// file into the backup folder (files up to kBackupSizeLimit), then writes
-// the values in place and, when the items are ticked, the item block; then
-// flushes the file to disk, and lets older copies go. The file is opened
-// for reading and writing, never created, and keeps its length. If the file
-// cannot be used, has changed on disk or no copy can be made, no byte of it
-// changes. If a write or the flush fails, the bytes that were there are put
-// back; only if that fails too is the file left partly written
-// (Failure::Kind::PartlyWritten).
+// Saves the values in place, in these steps:
+//  1. opens the file for reading and writing (never creating it), and
+//     checks that it still holds the expected bytes;
+//  2. reads the whole file and copies it into the backup folder (files up
+//     to kBackupSizeLimit); the bytes the copy holds must still be the
+//     expected ones, and a file that ends before its length fails the read;
+//  3. right before writing, through the same handle: the file must still
+//     have the length it had when it was opened, hold in the write span
+//     what the copy holds, and its name must still lead to it;
+//  4. writes only the bytes whose values change, among the four fields and,
+//     when the items are ticked, the item block; never the bytes between
+//     them; then flushes the file to disk;
+//  5. checks again that the file has its length and its name still leads
+//     to it, and lets older copies go.
+// A change found in steps 1 to 3 gives ChangedOnDisk with the bytes found,
+// and writes nothing; a file cut short below kMinimumFileSize in the
+// meantime fails as TooShort. A name that leads elsewhere in step 3, or
+// anything amiss in step 5, fails as ReplacedDuringSave: the save's values
+// did not reach the file that now has the name. Never does a save that
+// found a change report Done. If the file cannot be used or no copy can be
+// made, no byte of it changes. If a write or the flush fails, the bytes
+// that were there are put back; only if that fails too is the file left
+// partly written (Failure::Kind::PartlyWritten). The file keeps its length.
 //
 // The file is closed again before this returns, whatever the result: a
 // question about a change on disk is asked with the file closed, so that the

@@ -51,6 +51,16 @@ public:
 
     virtual std::uint64_t size() const = 0;  // as of opening
 
+    // The file's length as it is now, which another program may have
+    // changed since the file was opened.
+    virtual std::error_code currentSize(std::uint64_t &size) const = 0;
+
+    // Whether `fileName` still leads to this very file (the same device and
+    // inode, or on Windows the same volume and file ID), and the file still
+    // has a name at all. False as well when the system cannot tell: the
+    // caller must not take the file for the one named.
+    virtual bool isNamed(const std::filesystem::path &fileName) const = 0;
+
     // Reads or writes exactly buffer.size() bytes at a 0-based offset.
     virtual std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
     virtual std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) = 0;
@@ -89,6 +99,8 @@ public:
     std::error_code open(const std::filesystem::path &fileName, Mode mode);
 
     std::uint64_t size() const override { return m_size; }
+    std::error_code currentSize(std::uint64_t &size) const override;
+    bool isNamed(const std::filesystem::path &fileName) const override;
     std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
     std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override;
     std::error_code sync() override;

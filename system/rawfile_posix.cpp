@@ -90,6 +90,31 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
     return {};
 }
 
+std::error_code RawFile::currentSize(std::uint64_t &size) const
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        return lastSystemError();
+    size = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+// A file renamed over, or deleted, keeps its inode for as long as it is
+// open: the name then leads to another inode or to none, and a deleted
+// file has no links left.
+bool RawFile::isNamed(const std::filesystem::path &fileName) const
+{
+    if (hasNul(fileName))
+        return false;
+    struct stat mine {};
+    struct stat named {};
+    if (::fstat(m_fd, &mine) != 0 || mine.st_nlink == 0)
+        return false;
+    if (::stat(fileName.c_str(), &named) != 0)
+        return false;
+    return named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
+}
+
 std::error_code RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
 {
     return transferAll(buffer.size(), FileError::UnexpectedEnd, [&](std::size_t done) {

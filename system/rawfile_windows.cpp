@@ -243,7 +243,9 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
     if (mode == Mode::ReadWrite && (attributes & FILE_ATTRIBUTE_READONLY))
         return {ERROR_ACCESS_DENIED, std::system_category()};
 
-    // The game may hold its save open while the editor works on it.
+    // The game may hold its save open while the editor works on it. Without
+    // delete sharing, no one can delete the file or rename another over it
+    // while the editor holds it: Windows refuses them.
     const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     HANDLE handle = ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -262,6 +264,39 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
     m_handle = handle;
     m_size = static_cast<std::uint64_t>(size.QuadPart);
     return {};
+}
+
+std::error_code RawFile::currentSize(std::uint64_t &size) const
+{
+    LARGE_INTEGER now{};
+    if (!::GetFileSizeEx(m_handle, &now))
+        return lastSystemError();
+    size = static_cast<std::uint64_t>(now.QuadPart);
+    return {};
+}
+
+// The name is opened anew, for its attributes only and sharing everything,
+// so that it gets in no one's way; a file is the same one when its volume
+// and its ID on that volume are.
+bool RawFile::isNamed(const std::filesystem::path &fileName) const
+{
+    BY_HANDLE_FILE_INFORMATION mine{};
+    if (!::GetFileInformationByHandle(m_handle, &mine) || mine.nNumberOfLinks == 0)
+        return false;
+    std::wstring name;
+    if (extendedPath(fileName.native(), name))
+        return false;
+    HANDLE other = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION named{};
+    const bool known = ::GetFileInformationByHandle(other, &named);
+    ::CloseHandle(other);
+    return known && named.dwVolumeSerialNumber == mine.dwVolumeSerialNumber
+        && named.nFileIndexHigh == mine.nFileIndexHigh
+        && named.nFileIndexLow == mine.nFileIndexLow;
 }
 
 std::error_code RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer)

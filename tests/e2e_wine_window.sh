@@ -8,7 +8,9 @@
 #   the labels alone.
 # - when the game has written to the save since the load, Ctrl+S asks
 #   first, with Yes and No. Enter takes No, the default, and writes nothing;
-#   Yes writes the values shown; after that save, the next one asks nothing.
+#   so does Esc (the box has no Cancel: Windows leaves it open, or takes it
+#   as No); Yes writes the values shown; after that save, the next one asks
+#   nothing.
 # What the windows show is read with window_text.exe, run next to the editor.
 #
 # usage: e2e_wine_window.sh path/to/kestrane4-editor.exe path/to/window_text.exe
@@ -95,6 +97,28 @@ xdotool key Return
 within_10s question_gone || fail "the question did not close on Enter"
 sleep 0.5
 check "Enter on the question wrote to the file" same_bytes "$save" "$work/changed"
+
+# Esc: the box has no Cancel button. Whether it stays open or closes as
+# No, nothing is written; Enter closes it if it stayed.
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+s
+within_10s question_shown || fail "a save over a change on disk asked nothing"
+xdotool windowfocus --sync "$question"
+sleep 0.3
+xdotool key Escape
+sleep 1
+if question_gone; then
+    echo "Esc closed the question"
+else
+    echo "Esc left the question open"
+    check "Esc on the question wrote to the file" same_bytes "$save" "$work/changed"
+    xdotool windowfocus --sync "$question"
+    sleep 0.3
+    xdotool key Return
+    within_10s question_gone || fail "the question did not close on Enter after Esc"
+fi
+sleep 0.5
+check "Esc on the question wrote to the file" same_bytes "$save" "$work/changed"
 
 # Yes writes the values shown over the game's.
 save_and_answer y

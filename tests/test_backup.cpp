@@ -194,12 +194,13 @@ TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
     FaultPlan plan;
     bool copiedFirst = false;
     plan.beforeWrite = [&] {
-        copiedFirst = plan.writes == 0 && copies().size() == 1 && readBytes(copies()[0]) == original;
+        if (plan.writes == 0)
+            copiedFirst = copies().size() == 1 && readBytes(copies()[0]) == original;
     };
     const Storage watchedStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
     ASSERT_EQ(saveFile(save, watchedStorage).status, Status::Done);
     EXPECT_TRUE(copiedFirst) << "no whole copy before the save wrote to the file";
-    EXPECT_EQ(plan.writes, 1);
+    EXPECT_EQ(plan.writes, 3) << "the item count, the two health values and the armor";
 
     const auto made = copies();
     ASSERT_EQ(made.size(), 1U);

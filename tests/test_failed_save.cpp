@@ -95,8 +95,10 @@ TEST_P(FailedSaveTest, LargeFileWithoutACopy)
     saveWithFaults(kBackupSizeLimit + 1);
 }
 
-// The write span is 19 bytes; a failing write moves 9 of them first.
-constexpr std::size_t kSomeBytes = 9;
+// A save of these values writes three times: the item block with the item
+// count (8 bytes), the two health values, and the armor. A failing write
+// moves 5 bytes of the first one.
+constexpr std::size_t kSomeBytes = 5;
 const std::error_code kDiskFull = std::make_error_code(std::errc::no_space_on_device);
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::Values(
@@ -104,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::Values(
                FaultPlan{.failingWrites = {{1, kSomeBytes}}, .error = kDiskFull},
                Failure::Kind::FileUnusable, true},
     FailedSave{"FlushFails", FaultPlan{.failingSyncs = {1}}, Failure::Kind::FileUnusable, true},
+    // The first write went through: it is put back with the failed one.
+    FailedSave{"SecondWriteFails", FaultPlan{.failingWrites = {{2, 1}}, .error = kDiskFull},
+               Failure::Kind::FileUnusable, true},
+    FailedSave{"SecondWriteAndItsPutBackFail",
+               FaultPlan{.failingWrites = {{2, 1}, {4, 0}}, .error = kDiskFull},
+               Failure::Kind::PartlyWritten, false},
     FailedSave{"PutBackFails",
                FaultPlan{.failingWrites = {{1, kSomeBytes}, {2, 0}}, .error = kDiskFull},
                Failure::Kind::PartlyWritten, false},

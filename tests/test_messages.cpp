@@ -141,7 +141,14 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                      [](Failure &f) { f.reason = "Input/output error"; }),
                 "Cannot write file " + kShown + ":\nInput/output error.\n\nThe file may be partly "
                 "written. No backup copy was made, because files over 16 MiB are saved without "
-                "one."}),
+                "one."},
+    // The game renamed a new file over the save, or cut it short, while it
+    // was being saved.
+    MessageCase{"ReplacedDuringSave",
+                failure(Failure::Kind::ReplacedDuringSave, Operation::Save),
+                "Cannot write file " + kShown + ":\nThe game or another program replaced the "
+                "file while it was being saved, so the values did not reach it.\n\nOpen the file "
+                "again to see what it holds now."}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
 // A name is shown exactly as it is; only what cannot be shown at all

@@ -413,9 +413,10 @@ TEST_F(LoadSaveTest, FailedWriteIsReportedAndChangesNothing)
 }
 
 // The save's own write cut short by the system: a file too large to be
-// copied, under a file size limit 9 bytes into the 19 that a save writes,
-// takes those 9 and refuses the rest. The bytes put back are cut short at
-// the same place, and the ones after it were never changed, so the file is
+// copied, under a file size limit 4 bytes into the first write (the item
+// block and the item count, 8 bytes), takes those 4 and refuses the rest.
+// The bytes put back are cut short at the same place, the ones after it
+// were never changed, and the later writes never started, so the file is
 // as it was.
 TEST_F(LoadSaveTest, ASaveWriteCutShortIsPutBack)
 {
@@ -434,7 +435,7 @@ TEST_F(LoadSaveTest, ASaveWriteCutShortIsPutBack)
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limited = saved;
-    limited.rlim_cur = 7098 + 9;  // offset of position 7099, and 9 bytes
+    limited.rlim_cur = 7098 + 4;  // offset of position 7099, and 4 bytes
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const SaveResult result =
         saveValues(large, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked}, watched);
@@ -445,13 +446,13 @@ TEST_F(LoadSaveTest, ASaveWriteCutShortIsPutBack)
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->kind, Failure::Kind::FileUnusable);
     EXPECT_EQ(result.failure->reason, std::make_error_code(std::errc::file_too_large).message());
-    EXPECT_EQ(plan.writes, 2) << "the save's write and the put-back";
-    // The first 9 bytes had reached the file, the item block among them,
-    // and the health values after them had not.
+    EXPECT_EQ(plan.writes, 2) << "the save's first write and its put-back";
+    // The first 4 bytes of the item block had reached the file, and the
+    // rest of it and the item count had not.
     ASSERT_EQ(atPutBack.size(), kSaveSize);
-    EXPECT_EQ(Bytes(atPutBack.begin() + 7098, atPutBack.begin() + 7105),
-              (Bytes{1, 2, 3, 4, 5, 6, 0}));
-    EXPECT_EQ(at(atPutBack, 7113), at(before, 7113));
+    EXPECT_EQ(Bytes(atPutBack.begin() + 7098, atPutBack.begin() + 7102), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(Bytes(atPutBack.begin() + 7102, atPutBack.begin() + 7113),
+              Bytes(before.begin() + 7102, before.begin() + 7113));
     EXPECT_EQ(readHead(large, kSaveSize), before);
     EXPECT_EQ(std::filesystem::file_size(large), kestrane::gamefile::kBackupSizeLimit + 1);
 }

@@ -4,6 +4,7 @@
 #include "editorsession.h"
 #include "fakewindow.h"
 #include "formlayout.h"
+#include "gamewrites.h"
 #include "formtexts.h"
 #include "messages.h"
 #include "testfiles.h"
@@ -221,6 +222,8 @@ struct ChangeOnDisk {
     bool asked;              // whether a save asks first
 };
 
+void PrintTo(const ChangeOnDisk &change, std::ostream *out) { *out << change.name; }
+
 class ChangedOnDiskTest : public SessionTest,
                           public ::testing::WithParamInterface<ChangeOnDisk> {};
 
@@ -288,6 +291,92 @@ TEST_F(SessionTest, AChangeWhileTheQuestionIsUpIsAskedAboutAgain)
     EXPECT_EQ(window.events, (std::vector<std::string>{"question", "question"}));
     EXPECT_EQ(readBytes(path), withFields(original, 99, 98, 3, 4));
 }
+
+// The game writes between the fields while the session's save makes its
+// backup copy, after the save's first look at the file. The question comes
+// all the same; No writes nothing, and Yes writes the values shown and
+// keeps the game's byte.
+struct Answer {
+    const char *name;
+    bool yes;
+};
+
+void PrintTo(const Answer &answer, std::ostream *out) { *out << answer.name; }
+
+class GameWritesDuringASave : public SaveFileTest, public ::testing::WithParamInterface<Answer> {
+protected:
+    FakeWindow window;
+    GamePlan game{.write = GameWrite::WriteInPlace, .moment = Moment::CopysFlush,
+                  .save = dir / "slot 1.sav", .backups = dir / "backups"};
+    EditorSession session{window, {.backupFolder = game.backups, .wrapFile = gameDuring(game)}};
+};
+
+TEST_P(GameWritesDuringASave, TheQuestionComesAndOnlyYesWrites)
+{
+    const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
+    const auto path = makeSave(original);
+    ASSERT_EQ(path, game.save);
+    ASSERT_TRUE(session.openFile(path));
+    window.texts[3] = "50";
+    Bytes games = original;
+    at(games, kGamesPosition) = kGamesByte;
+
+    window.yesNoAnswers = {GetParam().yes};
+    session.run(Command::Save);
+    ASSERT_TRUE(game.done);
+    ASSERT_EQ(window.events, (std::vector<std::string>{"question"}));
+    EXPECT_NE(window.messages[0].text.find("changed on disk"), std::string::npos);
+    if (!GetParam().yes) {
+        EXPECT_EQ(readBytes(path), games) << "No wrote to the file";
+        return;
+    }
+    EXPECT_EQ(readBytes(path), withFields(games, 1, 2, 3, 50));
+
+    // What that save wrote is what the session now expects.
+    session.run(Command::Save);
+    EXPECT_EQ(window.events.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GameWritesDuringASave,
+                         ::testing::Values(Answer{"No", false}, Answer{"Yes", true}),
+                         [](const ::testing::TestParamInfo<Answer> &info) {
+                             return std::string(info.param.name);
+                         });
+
+#ifndef _WIN32
+// The game renames its new save over the old one while the session's save
+// makes its copy (Windows refuses that rename while the editor holds the
+// file). The player is told the values did not reach the file, and the
+// session keeps what it knew of the old one: the next save finds the
+// game's new file and asks before it writes over it.
+TEST_F(SaveFileTest, AfterTheGameReplacedTheFileTheNextSaveAsks)
+{
+    FakeWindow window;
+    GamePlan game{.write = GameWrite::RenameOver, .moment = Moment::CopysFlush,
+                  .save = dir / "slot 1.sav", .backups = dir / "backups"};
+    EditorSession session{window, {.backupFolder = game.backups, .wrapFile = gameDuring(game)}};
+    const auto path = makeSave(withFields(patternBytes(kSaveSize), 1, 2, 3, 4));
+    ASSERT_TRUE(session.openFile(path));
+    window.texts[3] = "50";
+
+    session.run(Command::Save);
+    ASSERT_TRUE(game.done);
+    ASSERT_EQ(window.events, (std::vector<std::string>{"message"}));
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(window.messages[0].text,
+              kestrane::ui::failureMessage({.kind = Failure::Kind::ReplacedDuringSave,
+                                            .operation = kestrane::gamefile::Operation::Save,
+                                            .fileName = path}));
+    EXPECT_EQ(readBytes(path), gamesNewSave());
+
+    window.yesNoAnswers = {false, true};
+    session.run(Command::Save);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"message", "question"}));
+    EXPECT_EQ(readBytes(path), gamesNewSave()) << "No wrote to the game's new file";
+    session.run(Command::Save);
+    EXPECT_EQ(readBytes(path), withFields(gamesNewSave(), 1, 2, 3, 50));
+}
+#endif
 
 // The session's own saves, with or without the item block, never count as
 // a change on disk.

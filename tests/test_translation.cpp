@@ -300,6 +300,7 @@ std::vector<std::string> warnings()
             failureMessage(backupIn),
             failureMessage(failure(Failure::Kind::PartlyWritten, Operation::Save)),
             failureMessage(restore),
+            failureMessage(failure(Failure::Kind::ReplacedDuringSave, Operation::Save)),
             changedOnDiskQuestion("slot.sav"),
             aboutText()};
 }

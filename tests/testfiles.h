@@ -239,6 +239,14 @@ public:
     }
 
     std::uint64_t size() const override { return m_file->size(); }
+    std::error_code currentSize(std::uint64_t &size) const override
+    {
+        return m_file->currentSize(size);
+    }
+    bool isNamed(const std::filesystem::path &fileName) const override
+    {
+        return m_file->isNamed(fileName);
+    }
     std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
     {
         ++m_plan.reads;

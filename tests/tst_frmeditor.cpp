@@ -102,6 +102,7 @@ private slots:
     void helpDoesNothing();
     void exitClosesTheWindow();
     void changedOnDiskAsksWithNoAsTheDefault();
+    void escapeOnTheChangedOnDiskQuestionWritesNothing();
 
 private:
     template <typename T>
@@ -703,6 +704,32 @@ void tst_frmEditor::exitClosesTheWindow()
     QVERIFY(!m_window->isVisible());
     QVERIFY2(m_unexpected.isEmpty(), "Exit asked a question");
     QCOMPARE(readFile(path), saveWith(1, 2, 3, 4));
+}
+
+// Esc on that question is No: the box closes, and the game's change stays
+// as it is.
+void tst_frmEditor::escapeOnTheChangedOnDiskQuestionWritesNothing()
+{
+    const QString path = writeFile("save.dat", saveWith(1, 2, 3, 4));
+    QVERIFY(m_window->loadFile(path));
+    box("txtArmor")->setText(QStringLiteral("50"));
+    const QByteArray byTheGame = saveWith(99, 2, 3, 4);
+    writeFile("save.dat", byTheGame);
+
+    bool asked = false;
+    bool closedByEscape = false;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        asked = box && box->text().contains(QStringLiteral("changed on disk"));
+        QTest::keyClick(modal, Qt::Key_Escape);
+        closedByEscape = !modal->isVisible();
+        if (box && !closedByEscape)
+            box->button(QMessageBox::No)->click();  // rather than wait for ever
+    });
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(asked);
+    QVERIFY2(closedByEscape, "Esc left the question open");
+    QCOMPARE(readFile(path), byTheGame);
 }
 
 // The game wrote to the save after it loaded: Ctrl+S asks first, with Yes

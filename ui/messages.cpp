@@ -75,6 +75,11 @@ std::string problem(const Failure &failure)
         return sentence(failure.reason);
     case Failure::Kind::PartlyWritten:
         return sentence(failure.reason);
+    case Failure::Kind::ReplacedDuringSave:
+        // TRANSLATORS: Games save by writing a new file and renaming it over
+        // the old one; "it" is the file that now has the save's name.
+        return std::string(translate("The game or another program replaced the file while it was "
+                                     "being saved, so the values did not reach it."));
     case Failure::Kind::TooShort:
         // TRANSLATORS: %1 is the file's length in bytes, any number from 0
         // up, and %2 the shortest a save file can be (7117). Word it so that
@@ -112,6 +117,11 @@ std::string consequence(const Failure &failure)
     if (failure.operation == Operation::Load) {
         // TRANSLATORS: A warning's last line: the load did not happen.
         return std::string(translate("Nothing was loaded."));
+    }
+    if (failure.kind == Failure::Kind::ReplacedDuringSave) {
+        // TRANSLATORS: A warning's last line, after the game replaced the
+        // file during a save: what the player can do.
+        return std::string(translate("Open the file again to see what it holds now."));
     }
     if (failure.kind != Failure::Kind::PartlyWritten) {
         // TRANSLATORS: A warning's last line: the save did not happen.
