@@ -487,17 +487,16 @@ TEST_F(VirtualStoreTest, CopyWithoutAnOriginalIsFoundByEveryNameOfTheFolder)
     for (const std::filesystem::path &named : names) {
         SCOPED_TRACE(named.string());
         writeBytes(copy, copyBytes);
-        form.texts = {};
 
         EXPECT_EQ(fileInUse(named), asNamed(copy, named));
-        ASSERT_EQ(process.LoadFile(named), Outcome::Done);
-        EXPECT_EQ(form.texts[0], "21");
-        form.texts = {"1", "2", "3", "4"};
-        ASSERT_EQ(process.SaveFile(named), Outcome::Done);
+        const LoadResult loaded = loadValues(named, storage);
+        ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
+        EXPECT_EQ(loaded.values[0], 21);
+        const SaveResult saved = saveValues(named, request, storage);
+        ASSERT_EQ(saved.status, Status::Done) << saved.failure->reason;
         EXPECT_EQ(readBytes(copy), withFields(copyBytes, 1, 2, 3, 4));
         EXPECT_FALSE(std::filesystem::exists(original));
     }
-    EXPECT_TRUE(form.failures.empty());
 }
 
 // The environment may name the protected folder by its short name.
@@ -537,9 +536,8 @@ TEST_F(VirtualStoreTest, CraftedVerbatimNameReachesNoOtherFile)
     const std::filesystem::path named = L"\\\\?\\" + gameFolder.native() + L"/../../..\\letter.doc";
 
     EXPECT_EQ(fileInUse(named), named);
-    EXPECT_NE(process.LoadFile(named), Outcome::Done);
-    form.texts = {"1", "2", "3", "4"};
-    EXPECT_NE(process.SaveFile(named), Outcome::Done);
+    EXPECT_TRUE(loadValues(named, storage).failure);
+    EXPECT_NE(saveValues(named, request, storage).status, Status::Done);
     EXPECT_EQ(readBytes(letter), letterBytes);
     std::filesystem::remove(letter);
 }
