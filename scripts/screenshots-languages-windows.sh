@@ -3,8 +3,11 @@
 # speaks, at 100 % (96 dots per inch), and in a few at 150 and 200 %, each
 # with a value typed into every box and the check box ticked, taken in a
 # private X server and a Wine prefix of their own; then one picture of all
-# languages at 100 %, docs/languages-windows.png. The language is chosen
-# as a player chooses it, through LANGUAGE.
+# languages at 100 %, docs/languages-windows.png. The language is the
+# system's, as a player's is: Wine runs in the language's locale (made here
+# with localedef, since a host may have none installed), in a prefix made
+# in that locale, which sets its user interface language, its own texts and
+# the fonts of its menus; the program takes its language from that.
 #
 # usage: scripts/screenshots-languages-windows.sh [BUILD_DIR]
 #        (default: build/windows; another folder is configured as a Release)
@@ -30,19 +33,41 @@ cmake --build "$build" --target kestrane4-editor
 editor=$build/wineditor/kestrane4-editor.exe
 mkdir -p "$out" docs
 
-make_wine_prefix || fail "no Wine prefix"
+# ll_CC for each language: its catalog's name, or the language's own
+# country; English runs in the tests' C.UTF-8.
+locale_of() {
+    case $1 in
+    en) echo C.UTF-8 ;;
+    ja) echo ja_JP.UTF-8 ;;
+    ko) echo ko_KR.UTF-8 ;;
+    *_*) echo "$1.UTF-8" ;;
+    *) echo "$1_${1^^}.UTF-8" ;;
+    esac
+}
+make_work_dir
+export LOCPATH=$work/locales
+mkdir -p "$LOCPATH"
+for language in "${languages[@]}"; do
+    locale=$(locale_of "$language")
+    [[ $locale == C.UTF-8 ]] || localedef -i "${locale%.UTF-8}" -f UTF-8 "$LOCPATH/$locale" ||
+        fail "localedef could not make $locale"
+done
+
 # No window manager, so the window is placed without a frame, the menu bar
 # above its client area.
 start_xserver 1024x768x24
 
-# Each shot in a language at a resolution in per cent of 96 dots per inch,
-# which Wine reads when its server starts.
+# Each shot in a language, in a prefix of its own, at a resolution in per
+# cent of 96 dots per inch, which Wine reads when its server starts.
 shoot_once() {
     local language=${1%-*} scale=${1##*-}
+    export LC_ALL
+    LC_ALL=$(locale_of "$language")
+    make_wine_prefix || fail "no Wine prefix in $LC_ALL"
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d $((scale * 96 / 100)) /f >/dev/null 2>&1
     end_wine_processes
-    start_process /dev/null env LANGUAGE="$language" "$wine" "$editor"
+    start_process /dev/null "$wine" "$editor"
 }
 settings=()
 for language in "${languages[@]}"; do
