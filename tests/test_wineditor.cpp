@@ -173,7 +173,9 @@ protected:
         if (!ui::useLanguage(language))
             return false;
         m_window.emplace();
-        if (!m_window->create(GetModuleHandleW(nullptr), SW_SHOWNOACTIVATE))
+        // Made but not shown: its fonts and places are a shown one's, and
+        // showing a window under Wine with no window manager takes seconds.
+        if (!m_window->create(GetModuleHandleW(nullptr), SW_HIDE))
             return false;
         m_handle = GetParent(m_window->control(ui::Control::HealthLabel));
         return true;
