@@ -54,11 +54,6 @@ std::string utf8(const std::wstring &text)
     return result;
 }
 
-bool bracketed(std::wstring_view text)
-{
-    return text.size() >= 2 && text.front() == L'[' && text.back() == L']';
-}
-
 // A control's place in its parent's client area.
 RECT placeOf(HWND control)
 {
@@ -150,7 +145,9 @@ std::vector<std::string> languages()
     std::vector<std::string> names{""};
     for (const ui::BuiltInCatalog &catalog : ui::builtInCatalogs())
         names.emplace_back(catalog.language);
+#ifdef KESTRANE_PSEUDO_LANGUAGE
     names.emplace_back(ui::kPseudoLanguage);
+#endif
     return names;
 }
 
@@ -270,6 +267,12 @@ TEST_P(WindowInLanguage, EveryCaptionFitsAndTheBoxesLineUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowInLanguage, ::testing::ValuesIn(languages()), rowName);
+
+#ifdef KESTRANE_PSEUDO_LANGUAGE
+bool bracketed(std::wstring_view text)
+{
+    return text.size() >= 2 && text.front() == L'[' && text.back() == L']';
+}
 
 // What a message box of the window says: its title, and each text of its
 // controls other than the buttons. The box is shown by `show` and closed
@@ -410,6 +413,8 @@ TEST_F(PseudoLanguageWindow, WarningIsBracketedAndWhole)
     EXPECT_EQ(box.title, L"S. Kestrane 4");
     expectBracketedLines(box);
 }
+
+#endif  // KESTRANE_PSEUDO_LANGUAGE
 
 }  // namespace
 
