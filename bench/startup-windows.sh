@@ -17,11 +17,16 @@
 # changes less than the time; the peak resident memory is the VmHWM of the program's Wine
 # process (the loader becomes the program) half a second after that, just
 # before it is stopped. Prints the median of each and the editor's ratio to
-# the minimal window.
+# the minimal window. LANGUAGE, when set, chooses the editor's language
+# ("de"), as a player's does.
+language=${LANGUAGE-}
 source "$(dirname "$0")/../tests/lib/common.sh"
 source "$(dirname "$0")/../tests/lib/wine.sh"
 source "$(dirname "$0")/../tests/lib/xserver.sh"
 cd "$(dirname "$0")/.."
+if [[ -n $language ]]; then
+    export LANGUAGE=$language  # the test libraries clear it
+fi
 
 build=${1:-build/windows}
 runs=${2:-15}
@@ -100,7 +105,7 @@ minimal_cpu=$(cut -d' ' -f2 "$work/minimal" | median)
 editor_kib=$(cut -d' ' -f3 "$work/editor" | median)
 minimal_kib=$(cut -d' ' -f3 "$work/minimal" | median)
 
-echo "runs: $runs of each, alternating, under $("$wine" --version) on Xvfb $DISPLAY"
+echo "runs: $runs of each, alternating, under $("$wine" --version) on Xvfb $DISPLAY${language:+, LANGUAGE=$language}"
 echo "editor times (ms):         $(cut -d' ' -f1 "$work/editor" | sort -n | tr '\n' ' ')"
 echo "minimal window times (ms): $(cut -d' ' -f1 "$work/minimal" | sort -n | tr '\n' ' ')"
 awk -v e="$editor_ms" -v m="$minimal_ms" \

@@ -8,8 +8,10 @@ set -euo pipefail
 packages=(
     # build; gettext checks and compiles the catalogs of the texts' translations
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev gettext
-    # the fonts the window is laid out with
-    fonts-dejavu-core fonts-dejavu-extra
+    # the fonts the window is laid out with; Chinese, Japanese and Korean
+    # letters for the windows in those languages (the Windows program's
+    # under Wine among them)
+    fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
     # tests: GoogleTest, a real X server driven by keyboard (Qt's offscreen
     # and X11 platform plugins come with libqt6gui6, through qt6-base-dev)
     libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox
@@ -17,7 +19,7 @@ packages=(
     weston qt6-wayland
     # the Windows program: cross-compiler, GoogleTest's source to build its
     # tests with, and Wine (with its fonts, for dialogs and message boxes);
-    # the locale sources its tests in French and Russian are made from
+    # the locale sources its tests in French, Russian and Japanese are made from
     g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine locales
     # screenshots
     imagemagick

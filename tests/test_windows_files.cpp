@@ -4,6 +4,7 @@
 #include "gamefile/savefile.h"
 #include "system/rawfile.h"
 #include "messages.h"
+#include "translation.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -242,13 +243,17 @@ TEST(ExtendedPath, TakesOutDotsButKeepsEveryOtherCharacter)
     }
 }
 
-// Windows' own words for two reasons, in each language the tests run Wine
-// in: Wine's text and, where it differs, Windows' own. The test run's
-// language is KESTRANE_TEST_LANGUAGE (en, fr or ru), and Wine must run in
-// it; if it is not set, the system's language, when there are texts in it.
+// Windows' own words for two reasons, and the program's own headings of
+// its warnings, in each language the tests run Wine in: Wine's text and,
+// where it differs, Windows' own. The test run's language is
+// KESTRANE_TEST_LANGUAGE (en, fr, ru or ja), and Wine must run in it; if it
+// is not set, the system's language, when there are texts in it. The
+// program's texts are shown in the same language, as on a player's system.
 struct KnownReasons {
-    const char *language;
+    const char *language;  // the catalog's name; English has none
     WORD primaryLanguage;
+    const char *cannotRead;   // the heading of a warning after a load
+    const char *cannotWrite;  // and after a save
     std::vector<std::string> sharingViolation;
     std::vector<std::string> accessDenied;
 };
@@ -256,20 +261,25 @@ struct KnownReasons {
 const KnownReasons *knownReasons()
 {
     static const KnownReasons known[] = {
-        {"en", LANG_ENGLISH,
+        {"en", LANG_ENGLISH, "Cannot read file %1:", "Cannot write file %1:",
          {"Sharing violation",
           "The process cannot access the file because it is being used by another process"},
          {"Access denied", "Access is denied"}},
-        {"fr", LANG_FRENCH,
+        {"fr", LANG_FRENCH, "Impossible de lire le fichier %1\u00a0:",
+         "Impossible d\u2019\u00e9crire le fichier %1\u00a0:",
          {"Violation de partage",
           "Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un "
           "autre processus"},
          {"Accès refusé"}},
-        {"ru", LANG_RUSSIAN,
+        {"ru", LANG_RUSSIAN, "Не удаётся прочитать файл %1:", "Не удаётся записать файл %1:",
          {"Конфликт совместного доступа",
           "Процесс не может получить доступ к файлу, так как этот файл занят другим "
           "процессом"},
          {"Доступ запрещён", "Отказано в доступе"}},
+        {"ja", LANG_JAPANESE, "ファイル %1 を読み取れません:", "ファイル %1 に書き込めません:",
+         {"共有違反です",
+          "プロセスはファイルにアクセスできません。別のプロセスが使用中です"},
+         {"アクセスが拒否されました"}},
     };
     const WORD running = PRIMARYLANGID(::GetUserDefaultUILanguage());
     const char *wanted = std::getenv("KESTRANE_TEST_LANGUAGE");
@@ -285,22 +295,60 @@ const KnownReasons *knownReasons()
     return nullptr;
 }
 
+// The program's texts in a language for as long as it lives; then English.
+class ProgramLanguage {
+public:
+    explicit ProgramLanguage(std::string_view language)
+    {
+        EXPECT_TRUE(kestrane::ui::useLanguage(language == "en" ? "" : language)) << language;
+    }
+    ~ProgramLanguage() { kestrane::ui::useLanguage(""); }
+    ProgramLanguage(const ProgramLanguage &) = delete;
+    ProgramLanguage &operator=(const ProgramLanguage &) = delete;
+};
+
+// The text with a full stop at its end taken off, in its script's own.
+std::string withoutFullStop(std::string text)
+{
+    for (const std::string_view stop : {".", "\u3002"}) {
+        if (text.ends_with(stop)) {
+            text.resize(text.size() - stop.size());
+            break;
+        }
+    }
+    return text;
+}
+
 // The failure's reason is one of the texts (chosen by `which`), whole and
-// as Windows ends it (a full stop at most), and so is the warning's, with
-// nothing in either that could not be shown.
+// as Windows ends it (a full stop at most); the warning says it in a line
+// of its own, ended in a full stop, under the program's heading in the
+// same language, with nothing in either that could not be shown.
 void expectWindowsText(const Failure &failure,
                        std::vector<std::string> KnownReasons::*which)
 {
-    std::string reason = failure.reason;
-    if (reason.ends_with('.'))
-        reason.pop_back();
-    if (const KnownReasons *known = knownReasons()) {
+    const std::string reason = withoutFullStop(failure.reason);
+    const KnownReasons *known = knownReasons();
+    if (known) {
         const std::vector<std::string> &texts = known->*which;
         EXPECT_NE(std::find(texts.begin(), texts.end(), reason), texts.end())
             << "reason: " << failure.reason;
     }
+    const ProgramLanguage language(known ? known->language : "en");
     const std::string message = kestrane::ui::failureMessage(failure);
-    EXPECT_NE(message.find("\n" + reason + ".\n"), std::string::npos) << message;
+    if (known) {
+        const std::string_view heading =
+            failure.operation == kestrane::gamefile::Operation::Load ? known->cannotRead
+                                                                     : known->cannotWrite;
+        const std::size_t name = heading.find("%1");
+        const std::string firstLine = message.substr(0, message.find('\n'));
+        EXPECT_TRUE(firstLine.starts_with(heading.substr(0, name))
+                    && firstLine.ends_with(heading.substr(name + 2)))
+            << "heading: " << firstLine;
+    }
+    const std::size_t line = message.find("\n" + reason);
+    ASSERT_NE(line, std::string::npos) << message;
+    const std::string rest = message.substr(line + 1 + reason.size());
+    EXPECT_TRUE(rest.starts_with(".\n") || rest.starts_with("\u3002\n")) << message;
     EXPECT_EQ(message.find("\xEF\xBF\xBD"), std::string::npos) << message;  // U+FFFD
     EXPECT_EQ(message.find(".."), std::string::npos) << message;
 }
@@ -327,7 +375,7 @@ TEST_F(FileNameTest, FileHeldWithoutSharingIsRefusedWithWindowsReason)
         expectWindowsText(failure, &KnownReasons::sharingViolation);
     }
     EXPECT_NE(kestrane::ui::failureMessage(*result.failure).find("The file was not changed."),
-              std::string::npos);
+              std::string::npos);  // in English again
     EXPECT_EQ(readBytes(file), original);
     EXPECT_TRUE(filesIn(backups).empty());
 }

@@ -5,7 +5,10 @@
 # the tests. Ends what it started: the prefix's wineserver, and with it every
 # Windows process of the run.
 #
-# usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]
+# usage: wine-run.sh [--x-server] PROGRAM.exe [ARGUMENTS...]
+#
+# With --x-server, a program that makes windows gets an X server of its own
+# (tests/lib/xserver.sh), started after the prefix is made.
 #
 # WINE, WINESERVER and KESTRANE_WINE_LOCALE choose the Wine and its locale
 # (tests/lib/wine.sh); everything else comes from the environment.
@@ -13,6 +16,11 @@ lib=$(dirname "$0")/lib
 source "$lib/common.sh"
 source "$lib/wine.sh"
 unset DISPLAY WAYLAND_DISPLAY
+x_server=false
+if [[ ${1-} == --x-server ]]; then
+    x_server=true
+    shift
+fi
 
 # Make the prefix first, so that the program's own output is not mixed with
 # Wine's set-up messages; they are shown only when the set-up fails.
@@ -21,6 +29,10 @@ if ! make_wine_prefix; then
     exit 125
 fi
 echo "wine-run.sh: new Wine prefix made in ${SECONDS} s"
+if $x_server; then
+    source "$lib/xserver.sh"
+    start_xserver
+fi
 
 status=0
 "$wine" "$@" || status=$?

@@ -36,7 +36,7 @@ bool sharesItsLabel(std::size_t index)
 
 void createNameLabel(HWND parent, gamefile::Field field)
 {
-    CreateWindowExW(0, L"STATIC", widen(ui::fieldName(field)).c_str(),
+    CreateWindowExW(0, L"STATIC", widen(ui::translate(ui::fieldName(field))).c_str(),
                     WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent, nullptr,
                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
                     nullptr);
@@ -50,7 +50,7 @@ bool setAccessibleNames(const BoxWindows &boxes)
     for (const gamefile::FieldInfo &info : gamefile::kFieldMap) {
         services->SetHwndPropStr(boxes[static_cast<std::size_t>(info.field)], OBJID_CLIENT,
                                  CHILDID_SELF, PROPID_ACC_NAME,
-                                 widen(ui::fieldName(info.field)).c_str());
+                                 widen(ui::translate(ui::fieldName(info.field))).c_str());
     }
     services->Release();
     return true;

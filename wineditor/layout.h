@@ -1,6 +1,8 @@
-// The controls placed and their fonts chosen for the window's resolution:
-// the twip layout turned into pixels, and the largest font in which every
-// caption and every value shows whole.
+// The controls placed and their fonts chosen for the window's resolution
+// and the language in use: the twip layout turned into pixels, in English
+// with the largest font in which every caption and every value shows
+// whole; in another language with the captions measured in their font and
+// the layout grown to fit them.
 #pragma once
 
 #include "formlayout.h"
@@ -27,13 +29,20 @@ struct ControlFonts {
 // The controls' windows, in the order of ui::kControls.
 using ControlWindows = std::array<HWND, ui::kControls.size()>;
 
+// What layOut chose: the fonts, which the caller keeps, and where the
+// controls went, in twips.
+struct Placement {
+    ControlFonts fonts;
+    ui::WindowLayout layout;
+};
+
 // Places the controls of a window at the given resolution and sets their
-// fonts. Returns the fonts now in use, which the caller keeps; the ones
-// used before can then go.
-ControlFonts layOut(HWND window, const ControlWindows &controls, int dpi);
+// fonts. Returns the fonts now in use and the layout; the fonts used
+// before can then go.
+Placement layOut(HWND window, const ControlWindows &controls, int dpi);
 
 // Sizes a window so that its client area is the layout's at the given
 // resolution, its top left corner at left, top.
-void fitWindowToClient(HWND window, int dpi, int left, int top);
+void fitWindowToClient(HWND window, const ui::WindowLayout &layout, int dpi, int left, int top);
 
 }  // namespace kestrane::wineditor

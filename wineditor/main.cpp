@@ -1,5 +1,7 @@
-// The editor's start: its window, a save named on the command line (as
-// when one is dropped onto the program's icon), and the message loop.
+// The editor's start: the user's language, its window, a save named on the
+// command line (as when one is dropped onto the program's icon), and the
+// message loop.
+#include "language.h"
 #include "mainwindow.h"
 
 #include <windows.h>
@@ -10,6 +12,10 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
+    // Before any text is shown. The system words its own dialogs and
+    // buttons in the user's language by itself.
+    kestrane::ui::useUsersLanguage();
+
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 

@@ -11,6 +11,7 @@
 #include <shellapi.h>
 #include <uxtheme.h>
 
+#include <utility>
 #include <vector>
 
 namespace kestrane::wineditor {
@@ -68,7 +69,8 @@ HWND MainWindow::create(HINSTANCE instance, int showCommand)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExW(&windowClass))
+    // The class stays registered for a second window of the process.
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return nullptr;
 
     createMenus();
@@ -157,10 +159,11 @@ bool MainWindow::onCreate()
 {
     m_dpi = windowDpi(m_window);
     createControls();
-    m_fonts = layOut(m_window, m_controls, m_dpi);
+    Placement placement = layOut(m_window, m_controls, m_dpi);
+    m_fonts = std::move(placement.fonts);
     RECT placed{};
     GetWindowRect(m_window, &placed);
-    fitWindowToClient(m_window, m_dpi, placed.left, placed.top);
+    fitWindowToClient(m_window, placement.layout, m_dpi, placed.left, placed.top);
     m_focus = control(ui::Control::HPLBox);
     BOOL screenReader = FALSE;
     if (SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screenReader, 0) && screenReader)
@@ -218,12 +221,14 @@ HBRUSH MainWindow::onCtlColorEdit(HDC dc)
 }
 
 // Moved to a monitor of another resolution: new fonts, the controls at
-// their new places, and the client area the same size in twips.
+// their new places, and the client area the same size in twips (in
+// another language, the size its captions need at this resolution).
 void MainWindow::onDpiChanged(int dpi, const RECT &suggested)
 {
     m_dpi = dpi;
-    m_fonts = layOut(m_window, m_controls, m_dpi);
-    fitWindowToClient(m_window, m_dpi, suggested.left, suggested.top);
+    Placement placement = layOut(m_window, m_controls, m_dpi);
+    m_fonts = std::move(placement.fonts);
+    fitWindowToClient(m_window, placement.layout, m_dpi, suggested.left, suggested.top);
 }
 
 // A file dropped onto the window opens as if chosen through Open; of
@@ -262,16 +267,17 @@ void MainWindow::createMenus()
                 continue;
             }
             const int id = commandId(entry.command);
-            std::wstring text = widen(entry.caption);
+            std::wstring text = widen(ui::translate(entry.caption));
             if (const ui::KeyChord chord = ui::keyChord(entry.shortcut); chord.key) {
                 text += L'\t';
-                text += widen(chord.text);
+                text += widen(ui::translate(chord.text));
                 shortcuts.push_back(
                     {FVIRTKEY | FCONTROL, static_cast<WORD>(chord.key), static_cast<WORD>(id)});
             }
             AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(id), text.c_str());
         }
-        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), widen(menu.caption).c_str());
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                    widen(ui::translate(menu.caption)).c_str());
     }
     m_menu = bar;
     m_accelerators = CreateAcceleratorTableW(shortcuts.data(), static_cast<int>(shortcuts.size()));
@@ -301,8 +307,10 @@ void MainWindow::createControls()
             style |= WS_TABSTOP | BS_AUTOCHECKBOX;
             break;
         }
+        const std::wstring caption =
+            layout.caption.empty() ? std::wstring() : widen(ui::translate(layout.caption));
         m_controls[i] = CreateWindowExW(
-            0, className, widen(layout.caption).c_str(), style, 0, 0, 0, 0, m_window,
+            0, className, caption.c_str(), style, 0, 0, 0, 0, m_window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), m_instance,
             nullptr);
     }

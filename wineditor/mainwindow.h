@@ -36,6 +36,9 @@ public:
     // Opens a save named from outside the window: on the command line.
     void openFile(const std::filesystem::path &fileName) { m_session.openFile(fileName); }
 
+    // A control's window.
+    HWND control(ui::Control control) const;
+
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,7 +59,6 @@ private:
     void createControls();
     void nameBoxes();
     bool startCom();
-    HWND control(ui::Control control) const;
     HWND textBox(gamefile::Field field) const;
     BoxWindows boxes() const;
 

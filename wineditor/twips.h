@@ -18,6 +18,12 @@ constexpr int twipsToPixels(int twips, int dpi)
                                          : (product - half) / ui::kTwipsPerInch);
 }
 
+// The twips that hold at least the given pixels: rounded up.
+constexpr int pixelsToTwips(int pixels, int dpi)
+{
+    return static_cast<int>((static_cast<long long>(pixels) * ui::kTwipsPerInch + dpi - 1) / dpi);
+}
+
 struct PixelRect {
     int left;
     int top;

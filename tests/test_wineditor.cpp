@@ -1,0 +1,428 @@
+// The Windows program's window, made in the test's own process (under Wine
+// in an X server of the test's own), in every language it speaks:
+// - each label's and the check box's caption shows whole in the font the
+//   control draws with (GetTextExtentPoint32W), at 100 % and, after the
+//   window is told it moved to a monitor of that resolution, at 150 and
+//   200 %; the boxes keep their sizes and their right edges in line with
+//   the check box's; in English, the layout is today's to the pixel;
+// - in the pseudo-language, every text of the window, its menus, the
+//   About box and a warning is in brackets, and every caption and line of
+//   the boxes shows whole.
+#include "formlayout.h"
+#include "formtexts.h"
+#include "mainwindow.h"
+#include "testfiles.h"
+#include "translation.h"
+#include "twips.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kestrane::wineditor;
+namespace ui = kestrane::ui;
+namespace files = kestrane::testing;
+
+constexpr int kResolutions[] = {96, 144, 192};
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string utf8(const std::wstring &text)
+{
+    const int length = static_cast<int>(text.size());
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+// A control's place in its parent's client area.
+RECT placeOf(HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+// What a control's text needs in the font the control draws it with: on
+// one line, or (wrap) broken into lines of the control's width.
+SIZE textNeeds(HWND control, bool wrap)
+{
+    HDC dc = GetDC(control);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const std::wstring text = windowText(control);
+    SIZE size{};
+    if (wrap) {
+        RECT client{};
+        GetClientRect(control, &client);
+        RECT needed{0, 0, client.right, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        size = {needed.right, needed.bottom};
+    } else {
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+// The face and height of the font a control draws with, as the system
+// chose it.
+std::string captionFont(HWND control)
+{
+    HDC dc = GetDC(control);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return utf8(face) + " " + std::to_string(metrics.tmHeight) + " px";
+}
+
+// What Windows and Wine draw before a check box's caption, the box and a
+// gap, at most.
+int checkBoxIndicator(HWND control)
+{
+    using MetricForDpi = int(WINAPI *)(int, UINT);
+    const auto metricForDpi = reinterpret_cast<MetricForDpi>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+    using DpiForWindow = UINT(WINAPI *)(HWND);
+    const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const int dpi = dpiForWindow ? static_cast<int>(dpiForWindow(control)) : kDefaultDpi;
+    const int box = metricForDpi ? metricForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi))
+                                 : GetSystemMetrics(SM_CXMENUCHECK);
+    return box + MulDiv(4, dpi, kDefaultDpi);
+}
+
+// The window's resolution changes as when it is moved to a monitor of
+// another one; the layout follows.
+void moveToResolution(HWND window, int dpi)
+{
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+}
+
+// Each window ends the message loop as it goes; the next test's message
+// boxes must not take that for theirs.
+void forgetQuit()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+// The languages the program speaks: English (""), every catalog, and the
+// pseudo-language.
+std::vector<std::string> languages()
+{
+    std::vector<std::string> names{""};
+    for (const ui::BuiltInCatalog &catalog : ui::builtInCatalogs())
+        names.emplace_back(catalog.language);
+#ifdef KESTRANE_PSEUDO_LANGUAGE
+    names.emplace_back(ui::kPseudoLanguage);
+#endif
+    return names;
+}
+
+std::string rowName(const ::testing::TestParamInfo<std::string> &info)
+{
+    std::string name = info.param.empty() ? "en" : info.param;
+    for (char &c : name) {
+        if (c == '-')
+            c = '_';
+    }
+    return name;
+}
+
+// The window in a language, made for the test and gone after it.
+class WindowTest {
+protected:
+    bool open(std::string_view language)
+    {
+        forgetQuit();
+        if (!ui::useLanguage(language))
+            return false;
+        m_window.emplace();
+        // Made but not shown: its fonts and places are a shown one's, and
+        // showing a window under Wine with no window manager takes seconds.
+        if (!m_window->create(GetModuleHandleW(nullptr), SW_HIDE))
+            return false;
+        m_handle = GetParent(m_window->control(ui::Control::HealthLabel));
+        return true;
+    }
+    void close()
+    {
+        m_window.reset();
+        forgetQuit();
+        ui::useLanguage("");
+    }
+    HWND control(std::size_t index) const
+    {
+        return m_window->control(ui::kControls[index].control);
+    }
+
+    std::optional<MainWindow> m_window;
+    HWND m_handle = nullptr;
+};
+
+class WindowInLanguage : public ::testing::TestWithParam<std::string>, protected WindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(open(GetParam())) << GetParam(); }
+    void TearDown() override { close(); }
+};
+
+TEST_P(WindowInLanguage, EveryCaptionFitsAndTheBoxesLineUp)
+{
+    const bool english = GetParam().empty();
+    for (const int dpi : kResolutions) {
+        SCOPED_TRACE(std::to_string(dpi * 100 / kDefaultDpi) + " %");
+        moveToResolution(m_handle, dpi);
+        RECT client{};
+        GetClientRect(m_handle, &client);
+        std::printf("%d dpi: captions in %s, client area %ldx%ld\n", dpi,
+                    captionFont(control(0)).c_str(), client.right, client.bottom);
+        int rightEdge = -1;
+        for (std::size_t i = 0; i < ui::kControls.size(); ++i) {
+            const ui::ControlLayout &layout = ui::kControls[i];
+            SCOPED_TRACE(std::string(layout.name));
+            HWND window = control(i);
+            const RECT place = placeOf(window);
+            EXPECT_LE(place.right, client.right);
+            EXPECT_LE(place.bottom, client.bottom);
+            const PixelRect today = toPixels(layout.rect, dpi);
+            if (english) {
+                EXPECT_EQ(place.left, today.left);
+                EXPECT_EQ(place.top, today.top);
+                EXPECT_EQ(place.right - place.left, today.width);
+                EXPECT_EQ(place.bottom - place.top, today.height);
+            }
+            switch (layout.kind) {
+            case ui::ControlKind::TextBox:
+                // Moved right at most, as they were; each edge rounded on
+                // its own.
+                EXPECT_NEAR(place.right - place.left, today.width, 1);
+                EXPECT_EQ(place.bottom - place.top, today.height);
+                break;
+            case ui::ControlKind::Label:
+            case ui::ControlKind::CheckBox: {
+                const std::wstring text = windowText(window);
+                SCOPED_TRACE(utf8(text));
+                EXPECT_EQ(utf8(text), ui::translate(layout.caption));
+                RECT inside{};
+                GetClientRect(window, &inside);
+                int room = inside.right;
+                if (layout.kind == ui::ControlKind::CheckBox)
+                    room -= checkBoxIndicator(window);
+                const SIZE needs = textNeeds(window, false);
+                EXPECT_LE(needs.cx, room);
+                EXPECT_LE(needs.cy, inside.bottom);
+                if (layout.kind == ui::ControlKind::Label) {  // clear of its box
+                    EXPECT_LT(place.right, placeOf(control(i + 1)).left);
+                }
+                break;
+            }
+            }
+            if (layout.control == ui::Control::HPRBox)
+                rightEdge = place.right;
+            if (layout.control == ui::Control::ItemBox || layout.control == ui::Control::ArmorBox
+                || layout.control == ui::Control::ItemsCheckBox) {
+                EXPECT_EQ(place.right, rightEdge);
+            }
+        }
+        if (english) {
+            EXPECT_EQ(client.right, twipsToPixels(ui::kClientWidth, dpi));
+            EXPECT_EQ(client.bottom, twipsToPixels(ui::kClientHeight, dpi));
+        } else {
+            EXPECT_EQ(client.bottom, twipsToPixels(ui::kClientHeight, dpi));
+            EXPECT_GE(client.right, twipsToPixels(ui::kClientWidth, dpi));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowInLanguage, ::testing::ValuesIn(languages()), rowName);
+
+#ifdef KESTRANE_PSEUDO_LANGUAGE
+bool bracketed(std::wstring_view text)
+{
+    return text.size() >= 2 && text.front() == L'[' && text.back() == L']';
+}
+
+// What a message box of the window says: its title, and each text of its
+// controls other than the buttons. The box is shown by `show` and closed
+// once read, from a second thread.
+struct MessageBoxTexts {
+    std::wstring title;
+    std::vector<std::wstring> texts;
+    bool whole = true;  // every text fits its control
+};
+
+template <typename Show>
+MessageBoxTexts readMessageBox(HWND owner, Show show)
+{
+    MessageBoxTexts read;
+    std::atomic<bool> found = false;
+    std::thread reader([&] {
+        for (int tries = 0; tries < 1000 && !found; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            HWND box = nullptr;
+            while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr))) {
+                if (GetWindow(box, GW_OWNER) != owner || !IsWindowVisible(box))
+                    continue;
+                read.title = windowText(box);
+                for (HWND child = GetWindow(box, GW_CHILD); child;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    wchar_t className[32] = {};
+                    GetClassNameW(child, className, 32);
+                    if (_wcsicmp(className, L"Static") != 0 || windowText(child).empty())
+                        continue;
+                    read.texts.push_back(windowText(child));
+                    RECT inside{};
+                    GetClientRect(child, &inside);
+                    const SIZE needs = textNeeds(child, true);
+                    read.whole = read.whole && needs.cx <= inside.right && needs.cy <= inside.bottom;
+                }
+                found = true;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                break;
+            }
+        }
+    });
+    show();
+    reader.join();
+    return read;
+}
+
+// Every line of a message box's text starts in brackets: a text of the
+// program's own that is shown untranslated lacks them.
+void expectBracketedLines(const MessageBoxTexts &box)
+{
+    ASSERT_FALSE(box.texts.empty()) << "no message box";
+    EXPECT_TRUE(box.whole);
+    for (const std::wstring &text : box.texts) {
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find(L'\n', start);
+            if (end == std::wstring::npos)
+                end = text.size();
+            std::wstring line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == L'\r')
+                line.pop_back();
+            // A line starts with a text of the program's; a name may follow
+            // (the About box's credits).
+            if (!line.empty()) {
+                EXPECT_TRUE(line.front() == L'[' && line.find(L']') != std::wstring::npos)
+                    << utf8(line);
+            }
+            start = end + 1;
+        }
+    }
+}
+
+class PseudoLanguageWindow : public ::testing::Test, protected WindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(open(ui::kPseudoLanguage)); }
+    void TearDown() override { close(); }
+};
+
+// The captions, the names the boxes are read by, the menus and their
+// entries and shortcuts; the window's own title is the game's name.
+TEST_F(PseudoLanguageWindow, EveryTextOfTheWindowIsBracketed)
+{
+    EXPECT_EQ(windowText(m_handle), L"S. Kestrane 4");
+    int texts = 0;
+    for (HWND child = GetWindow(m_handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32] = {};
+        GetClassNameW(child, className, 32);
+        if (_wcsicmp(className, L"Edit") == 0)
+            continue;
+        EXPECT_TRUE(bracketed(windowText(child))) << utf8(windowText(child));
+        ++texts;
+    }
+    EXPECT_EQ(texts, 4 + 2);  // three labels, the check box, two names never shown
+
+    HMENU bar = GetMenu(m_handle);
+    ASSERT_TRUE(bar);
+    int entries = 0;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(bar, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        EXPECT_TRUE(bracketed(text)) << utf8(text);
+        HMENU menu = GetSubMenu(bar, i);
+        for (int j = 0; j < GetMenuItemCount(menu); ++j) {
+            if (GetMenuState(menu, static_cast<UINT>(j), MF_BYPOSITION) & MF_SEPARATOR)
+                continue;
+            GetMenuStringW(menu, static_cast<UINT>(j), text, 256, MF_BYPOSITION);
+            const std::wstring entry = text;
+            const std::size_t tab = entry.find(L'\t');
+            EXPECT_TRUE(bracketed(entry.substr(0, tab))) << utf8(entry);
+            if (tab != std::wstring::npos) {  // the shortcut's keys
+                EXPECT_TRUE(bracketed(entry.substr(tab + 1))) << utf8(entry);
+            }
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, 5);
+}
+
+// The About box, as the Help menu's last entry shows it.
+TEST_F(PseudoLanguageWindow, AboutBoxIsBracketedAndWhole)
+{
+    HMENU help = GetSubMenu(GetMenu(m_handle), 1);
+    const UINT about = GetMenuItemID(help, GetMenuItemCount(help) - 1);
+    const MessageBoxTexts box = readMessageBox(
+        m_handle, [&] { SendMessageW(m_handle, WM_COMMAND, MAKEWPARAM(about, 0), 0); });
+    EXPECT_TRUE(bracketed(box.title)) << utf8(box.title);
+    expectBracketedLines(box);
+}
+
+// A warning of the program's own words only: a file too short to be a
+// save. Its title is the window's.
+TEST_F(PseudoLanguageWindow, WarningIsBracketedAndWhole)
+{
+    files::TempDir dir;
+    const std::filesystem::path file = dir.path() / "short.sav";
+    files::writeBytes(file, files::Bytes(3, 0));
+    const MessageBoxTexts box = readMessageBox(m_handle, [&] { m_window->openFile(file); });
+    EXPECT_EQ(box.title, L"S. Kestrane 4");
+    expectBracketedLines(box);
+}
+
+#endif  // KESTRANE_PSEUDO_LANGUAGE
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // The window's fonts and places follow the resolution it is given, not
+    // one the system scales it to.
+    SetProcessDPIAware();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
