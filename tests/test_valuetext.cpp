@@ -117,6 +117,12 @@ INSTANTIATE_TEST_SUITE_P(Blanks, TextToByte, ::testing::Values(
     TextCase{"1\xC2\xAD" "2", 12},           // soft hyphen
     TextCase{"1\xE2\x80\x8C" "2", 12},       // zero-width non-joiner
     TextCase{"1\xE2\x80\x8D" "2", 12},       // zero-width joiner
+    // a number pasted from right-to-left text, behind its direction marks
+    TextCase{"\xE2\x80\x8F\xD9\xA1\xD9\xA2", 12},      // right-to-left mark, then ١٢
+    TextCase{"\xD8\x9C\xD9\xA1\xD9\xA2", 12},           // Arabic letter mark, then ١٢
+    TextCase{"\xE2\x81\xA7" "120\xE2\x81\xA9", 120},  // right-to-left isolate around 120
+    TextCase{"\xE2\x80\xAB" "7\xE2\x80\xAC", 7},      // embedding around 7
+    TextCase{"\xE2\x80\x8E" "5", 5},                   // left-to-right mark
     TextCase{"&H\xC2\xAD" "F\xE2\x80\x8D" "F", 255},
     TextCase{"-\xC2\xA0" "1", std::nullopt},
     // look-alikes that are not blanks still end the number

@@ -21,22 +21,28 @@ struct Decimal {
 
 // Every character that a box shows as a blank, or as nothing at all, is
 // read as a blank: the ASCII blanks and line breaks, the Unicode spaces and
-// line separators, and the invisible zero-width ones. Sorted.
+// line separators, the invisible zero-width ones, and the marks that set
+// the direction of right-to-left text, which a number pasted from Arabic
+// or Hebrew text often starts with. Sorted.
 constexpr char32_t kBlanks[] = {
     U'\t', U'\n', U'\v', U'\f', U'\r', U' ',
     0x0085,  // next line
     0x00A0,  // no-break space
     0x00AD,  // soft hyphen
+    0x061C,  // Arabic letter mark
     0x1680,  // ogham space mark
     0x180E,  // Mongolian vowel separator
     0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009,
     0x200A,  // en quad to hair space
     0x200B,  // zero-width space
     0x200C, 0x200D,  // zero-width non-joiner and joiner
+    0x200E, 0x200F,  // left-to-right and right-to-left marks
     0x2028, 0x2029,  // line and paragraph separators
+    0x202A, 0x202B, 0x202C, 0x202D, 0x202E,  // direction embeddings and overrides
     0x202F,  // narrow no-break space
     0x205F,  // medium mathematical space
     0x2060,  // word joiner
+    0x2066, 0x2067, 0x2068, 0x2069,  // direction isolates
     0x3000,  // ideographic space
     0xFEFF,  // zero-width no-break space
 };
