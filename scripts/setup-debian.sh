@@ -8,11 +8,15 @@ set -euo pipefail
 packages=(
     # build; gettext checks and compiles the catalogs of the texts' translations
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev gettext
-    # the fonts the window is laid out with
-    fonts-dejavu-core fonts-dejavu-extra
+    # the fonts the window is laid out with; Qt's own texts (the file dialog,
+    # Yes and No) in the user's language
+    fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
     # tests: GoogleTest, a real X server driven by keyboard (Qt's offscreen
     # and X11 platform plugins come with libqt6gui6, through qt6-base-dev)
     libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox
+    # Chinese, Japanese and Korean for the window's tests in those languages,
+    # through fontconfig's fallback (5 MB, where Noto CJK takes 90)
+    fonts-wqy-microhei
     # the window on a real Wayland compositor, through Qt's wayland plugin
     weston qt6-wayland
     # the Windows program: cross-compiler, GoogleTest's source to build its
