@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTranslator>
 
+#include <clocale>
+#include <cstring>
 #include <memory>
 
 namespace kestrane::editor {
@@ -42,12 +44,31 @@ void useQtCatalog(std::string_view language)
         inUse = translator.release();
 }
 
+// The system's reasons (the C library's strerror) come in the language
+// LANGUAGE names only where the locale for messages is not "C"; where no
+// locale is set at all, they would be English beside the program's texts in
+// that language. Called after the application object, which sets the
+// locale from the environment.
+void wordSystemReasonsIn(std::string_view language)
+{
+#ifdef __GLIBC__
+    if (language.empty() || language == ui::kPseudoLanguage)
+        return;
+    const char *messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (messages && (std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0))
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+#else
+    (void)language;
+#endif
+}
+
 }  // namespace
 
 std::string_view useUsersLanguage()
 {
     const std::string_view language = ui::useUsersLanguage();
     useQtCatalog(language);
+    wordSystemReasonsIn(language);
     return language;
 }
 

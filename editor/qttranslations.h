@@ -10,9 +10,10 @@
 namespace kestrane::editor {
 
 // Chooses the language from the user's preferences (ui::useUsersLanguage)
-// and loads Qt's catalog for it. Call once the application object exists,
-// before the command line is read and before any window. Gives back the
-// language chosen, "" for English.
+// and loads Qt's catalog for it; where LANGUAGE chose it and no locale is
+// set, the system's reasons (strerror) come in it too. Call once the
+// application object exists, before the command line is read and before
+// any window. Gives back the language chosen, "" for English.
 std::string_view useUsersLanguage();
 
 // The same for a language named outright: a built-in catalog's name, the

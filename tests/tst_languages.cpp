@@ -35,8 +35,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <clocale>
 #include <functional>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -301,22 +303,26 @@ void tst_Languages::languageVariableChoosesTheTexts_data()
     QTest::addColumn<QString>("aboutTitle");
     QTest::addColumn<QString>("yes");       // Qt's own words
     QTest::addColumn<QString>("openTitle");
+    QTest::addColumn<QString>("noSuchFile");  // the C library's words
 
     QTest::newRow("fr") << QByteArray("fr")
                         << QStringList{"Santé\u00A0:", "Objets restants\u00A0:",
                                        "Coups d’armure restants\u00A0:", "Avoir tous les objets"}
                         << QStringList{"&Fichier", "&Ouvrir", "&Aide", "À &propos"}
-                        << "À propos de Vizad Kestrane 4 Editor" << "&Oui" << "Ouvrir";
+                        << "À propos de Vizad Kestrane 4 Editor" << "&Oui" << "Ouvrir"
+                        << "Aucun fichier ou dossier de ce type";
     QTest::newRow("ru") << QByteArray("ru_RU.UTF-8")
                         << QStringList{"Здоровье:", "Осталось предметов:", "Осталось ударов брони:",
                                        "Получить все предметы"}
                         << QStringList{"&Файл", "&Открыть", "&Справка", "&О программе"}
-                        << "О программе Vizad Kestrane 4 Editor" << "&Да" << "Открыть";
+                        << "О программе Vizad Kestrane 4 Editor" << "&Да" << "Открыть"
+                        << "Нет такого файла или каталога";
 }
 
-// LANGUAGE, as a player sets it, read as the program reads it at start:
-// the window's labels and menus, the About box, and Qt's own words for the
-// buttons and the file dialog, all in that language.
+// LANGUAGE, as a player sets it, read as the program reads it at start
+// where no locale is set: the window's labels and menus, the About box,
+// Qt's own words for the buttons and the file dialog, and the system's
+// reasons, all in that language.
 void tst_Languages::languageVariableChoosesTheTexts()
 {
     QFETCH(QByteArray, variable);
@@ -325,11 +331,17 @@ void tst_Languages::languageVariableChoosesTheTexts()
     QFETCH(QString, aboutTitle);
     QFETCH(QString, yes);
     QFETCH(QString, openTitle);
+    QFETCH(QString, noSuchFile);
 
+    const QByteArray messages = std::setlocale(LC_MESSAGES, nullptr);
+    std::setlocale(LC_MESSAGES, "C");
     qputenv("LANGUAGE", variable);
     const std::string_view chosen = kestrane::editor::useUsersLanguage();
+    const QString reason = qs(kestrane::system::systemReason(std::make_error_code(std::errc::no_such_file_or_directory)));
     qunsetenv("LANGUAGE");
+    std::setlocale(LC_MESSAGES, messages.constData());
     QVERIFY(!chosen.empty());
+    QCOMPARE(reason, noSuchFile);
 
     MainWindow window;
     window.show();
