@@ -1,5 +1,5 @@
 #include "mainwindow.h"
-#include "formtexts.h"
+#include "commandline.h"
 #include "kestrane4-version.h"
 #include "language.h"
 #include "qttranslations.h"
