@@ -233,6 +233,8 @@ void MainWindow::createActions()
             QAction *action = entry.caption == "-" ? qmenu->addSeparator()
                                                    : qmenu->addAction(translated(entry.caption));
             action->setObjectName(text(entry.name));
+            // Given in Qt's own portable form; the menu shows it as Qt's
+            // catalog names the keys in the user's language (Strg+O).
             action->setShortcut(QKeySequence(text(ui::keyChord(entry.shortcut).text),
                                              QKeySequence::PortableText));
             connect(action, &QAction::triggered, this,
