@@ -1,5 +1,9 @@
 #include "mainwindow.h"
+#include "commandline.h"
 #include "kestrane4-version.h"
+#include "language.h"
+#include "qttranslations.h"
+#include "translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,8 +53,14 @@ bool asksForHelpOrVersion(int argc, char **argv)
     return false;
 }
 
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 // The program's name and version, and its options; help and version are
-// printed by process() before anything else happens.
+// printed by process() before anything else happens, in the user's
+// language.
 void describe(QCommandLineParser &parser)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Kestrane 4 Editor"));
@@ -59,8 +69,7 @@ void describe(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("The save file to open; after --, a name "
-                                                "that starts with - is a file too."),
+                                 text(kestrane::ui::translate(kestrane::ui::kCommandLineFile)),
                                  QStringLiteral("[--] [file]"));
 }
 
@@ -84,17 +93,20 @@ int main(int argc, char *argv[])
         // Help and the version need no window.
         if (asksForHelpOrVersion(qtArgc, argv)) {
             QCoreApplication app(qtArgc, argv);
+            kestrane::editor::useUsersLanguage();
             QCommandLineParser parser;
             describe(parser);
             parser.process(app);
         }
-        std::fputs("kestrane4-editor: needs a graphical desktop, but neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set.\n",
-                   stderr);
+        kestrane::ui::useUsersLanguage();
+        const std::string reason(kestrane::ui::translate(kestrane::ui::kNoDisplay));
+        std::fprintf(stderr, "kestrane4-editor: %s\n", reason.c_str());
         return 1;
     }
 
     QApplication app(qtArgc, argv);
+    // Every text from here on, Qt's own among them, in the user's language.
+    kestrane::editor::useUsersLanguage();
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KESTRANE_APP_ID));
     QCommandLineParser parser;

@@ -22,7 +22,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
+#include <QStyle>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace kestrane::editor {
 
@@ -33,17 +36,23 @@ namespace {
 
 // The window is laid out in twips, fifteen to a logical pixel; Qt scales
 // logical pixels to the screen.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 
-QRect geometryOf(const ui::ControlLayout &layout)
+QRect geometryOf(const ui::TwipRect &rect)
 {
-    return {px(layout.rect.left), px(layout.rect.top), px(layout.rect.width),
-            px(layout.rect.height)};
+    return {px(rect.left), px(rect.top), px(rect.width), px(rect.height)};
 }
 
 QString text(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A text in the user's language.
+QString translated(std::string_view english)
+{
+    return text(ui::translate(english));
 }
 
 // The name as the system keeps it: bytes in the local encoding.
@@ -56,8 +65,6 @@ QString fromPath(const std::filesystem::path &fileName)
 {
     return QFile::decodeName(QByteArray::fromStdString(fileName.native()));
 }
-
-constexpr QSize kClientSize{px(ui::kClientWidth), px(ui::kClientHeight)};
 
 // Stand-ins for the small dialog fonts the layout was drawn for: narrow
 // enough that every caption fits its twip-sized box with room to spare at
@@ -114,13 +121,13 @@ MainWindow::MainWindow(QWidget *parent)
     textBox(Field::HPL)->setFocus();
 }
 
-// The labels, boxes and check box where the shared layout puts them, made in
-// its order, which is also the order the focus moves in.
+// The labels, boxes and check box in the shared layout, made in its order,
+// which is also the order the focus moves in. Where a caption in the
+// user's language is longer than its place, the layout makes room for it.
 void MainWindow::createControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(kClientSize);
     client->setFont(captionFont());
     QPalette palette = client->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -134,7 +141,7 @@ void MainWindow::createControls()
         QWidget *control = nullptr;
         switch (layout.kind) {
         case ui::ControlKind::Label:
-            control = new QLabel(text(layout.caption), client);
+            control = new QLabel(translated(layout.caption), client);
             break;
         case ui::ControlKind::TextBox: {
             auto *box = new QLineEdit(client);
@@ -146,7 +153,7 @@ void MainWindow::createControls()
             break;
         }
         case ui::ControlKind::CheckBox: {
-            auto *check = new QCheckBox(text(layout.caption), client);
+            auto *check = new QCheckBox(translated(layout.caption), client);
             QPalette checkPalette = boxPalette();
             checkPalette.setColor(QPalette::Window, Qt::black);
             checkPalette.setColor(QPalette::WindowText, Qt::white);
@@ -156,7 +163,6 @@ void MainWindow::createControls()
         }
         }
         control->setObjectName(text(layout.name));
-        control->setGeometry(geometryOf(layout));
         if (control->focusPolicy() != Qt::NoFocus) {
             if (previous)
                 setTabOrder(previous, control);
@@ -165,9 +171,53 @@ void MainWindow::createControls()
         m_controls[ui::indexOf(layout.control)] = control;
     }
 
+    const ui::WindowLayout fitted = ui::fittedLayout(captionWidths());
+    for (std::size_t i = 0; i < m_controls.size(); ++i)
+        m_controls[i]->setGeometry(geometryOf(fitted.rects[i]));
+    client->setFixedSize(px(fitted.clientWidth), px(fitted.clientHeight));
+
     // Each box named for screen readers as users know its value.
     for (const gamefile::FieldInfo &info : gamefile::kFieldMap)
-        textBox(info.field)->setAccessibleName(text(ui::fieldName(info.field)));
+        textBox(info.field)->setAccessibleName(translated(ui::fieldName(info.field)));
+}
+
+// What each caption needs in twips, as the window draws it: its text in
+// the control's font (in the user's language, from whatever fonts have its
+// characters), whole pixels that hold its every fraction, as drawing lays it
+// out; for the check box also the box to tick and the gap after it, as the
+// style draws them. The boxes need nothing.
+std::array<int, ui::kControls.size()> MainWindow::captionWidths() const
+{
+    const auto textWidth = [](const QWidget *control, const QString &caption, int flags) {
+        const QFontMetrics metrics = control->fontMetrics();
+        return std::max(metrics.horizontalAdvance(caption),
+                        metrics.boundingRect(QRect(), flags, caption).width());
+    };
+    std::array<int, ui::kControls.size()> widths{};
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const QWidget *control = m_controls[i];
+        int width = 0;
+        switch (ui::kControls[i].kind) {
+        case ui::ControlKind::Label: {
+            const auto *label = static_cast<const QLabel *>(control);
+            width = textWidth(label, label->text(), int(label->alignment()));
+            break;
+        }
+        case ui::ControlKind::CheckBox: {
+            const auto *check = static_cast<const QCheckBox *>(control);
+            const QStyle *style = check->style();
+            width = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check)
+                + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check)
+                + textWidth(check, check->text(),
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic);
+            break;
+        }
+        case ui::ControlKind::TextBox:
+            break;
+        }
+        widths[i] = width * kTwipsPerPixel;
+    }
+    return widths;
 }
 
 // The menus as the shared table lists them. Each entry hands its command to
@@ -175,14 +225,16 @@ void MainWindow::createControls()
 void MainWindow::createActions()
 {
     for (const ui::Menu &menu : ui::kMenus) {
-        QMenu *qmenu = menuBar()->addMenu(text(menu.caption));
+        QMenu *qmenu = menuBar()->addMenu(translated(menu.caption));
         qmenu->setObjectName(text(menu.name));
         for (const ui::MenuEntry &entry : menu.entries) {
             if (entry.name.empty())
                 continue;
             QAction *action = entry.caption == "-" ? qmenu->addSeparator()
-                                                   : qmenu->addAction(text(entry.caption));
+                                                   : qmenu->addAction(translated(entry.caption));
             action->setObjectName(text(entry.name));
+            // Given in Qt's own portable form; the menu shows it as Qt's
+            // catalog names the keys in the user's language (Strg+O).
             action->setShortcut(QKeySequence(text(ui::keyChord(entry.shortcut).text),
                                              QKeySequence::PortableText));
             connect(action, &QAction::triggered, this,
@@ -306,24 +358,31 @@ std::optional<std::filesystem::path> MainWindow::chooseFileToOpen()
     return toPath(m_openDialog->selectedFiles().constFirst());
 }
 
-// Plain text: a file name is shown as it is, whatever it holds.
-void MainWindow::showMessage(const ui::Message &message)
+std::unique_ptr<QMessageBox> messageBox(const ui::Message &message,
+                                        QMessageBox::StandardButtons buttons, QWidget *parent)
 {
-    QMessageBox box(iconOf(message.icon), QString::fromStdString(message.title),
-                    QString::fromStdString(message.text), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    auto box = std::make_unique<QMessageBox>(iconOf(message.icon),
+                                             QString::fromStdString(message.title),
+                                             QString::fromStdString(message.text), buttons,
+                                             parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
 
+void MainWindow::showMessage(const ui::Message &message)
+{
+    messageBox(message, QMessageBox::Ok, this)->exec();
+}
+
+// Qt's own Yes and No buttons, which its catalogs word in the user's
+// language, as the question itself says them.
 bool MainWindow::askYesNo(const ui::Message &message)
 {
-    QMessageBox box(iconOf(message.icon), QString::fromStdString(message.title),
-                    QString::fromStdString(message.text), QMessageBox::Yes | QMessageBox::No,
-                    this);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const std::unique_ptr<QMessageBox> box =
+        messageBox(message, QMessageBox::Yes | QMessageBox::No, this);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box->exec() == QMessageBox::Yes;
 }
 
 void MainWindow::focusField(Field field)

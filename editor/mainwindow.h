@@ -8,8 +8,10 @@
 #include "formlayout.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QDragEnterEvent;
@@ -44,6 +46,7 @@ protected:
 private:
     void createControls();
     void createActions();
+    std::array<int, ui::kControls.size()> captionWidths() const;
     QLineEdit *textBox(gamefile::Field field) const;
     QCheckBox *itemsCheckBox() const;
     static QString droppedFile(const QMimeData *data);
@@ -65,5 +68,11 @@ private:
 
     ui::EditorSession m_session{*this};
 };
+
+// The box a message is shown in, over `parent`: its icon, its title and its
+// text as plain text (a file name is shown as it is, whatever it holds),
+// with the buttons given, which Qt words itself.
+std::unique_ptr<QMessageBox> messageBox(const ui::Message &message,
+                                        QMessageBox::StandardButtons buttons, QWidget *parent);
 
 }  // namespace kestrane::editor

@@ -1,5 +1,8 @@
 #include "prefixfolders.h"
 
+#include "formtexts.h"
+#include "translation.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -112,9 +115,12 @@ void addProtonPrefixes(const fs::path &library, const NextEntry &nextEntry,
         const std::vector<std::string> names =
             valuesOf(steamapps / ("appmanifest_" + appId + ".acf"), "name");
         if (!names.empty() && !names.front().empty())
-            prefixes.push_back({{"Steam (Proton): " + names.front(), user}, true});
+            prefixes.push_back(
+                {{ui::format(ui::translate(ui::kPrefixPlaces.steamGame), {names.front()}), user},
+                 true});
         else
-            prefixes.push_back({{"Steam (Proton): game " + appId, user}, false});
+            prefixes.push_back(
+                {{ui::format(ui::translate(ui::kPrefixPlaces.steamAppId), {appId}), user}, false});
     }
 }
 
@@ -166,11 +172,11 @@ std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search, const NextEn
             continue;
         const fs::path defaultUser = search.home / ".wine" / "drive_c" / "users" / userName;
         if (isFolder(defaultUser))
-            wine.push_back({"Wine (default prefix)", defaultUser});
+            wine.push_back({std::string(ui::translate(ui::kPrefixPlaces.wineDefault)), defaultUser});
         if (!search.winePrefix.empty()) {
             const fs::path user = search.winePrefix / "drive_c" / "users" / userName;
             if (isFolder(user))
-                wine.push_back({"Wine (WINEPREFIX)", user});
+                wine.push_back({std::string(ui::translate(ui::kPrefixPlaces.wineVariable)), user});
         }
     }
 

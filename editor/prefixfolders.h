@@ -27,7 +27,7 @@ struct PrefixSearch {
 PrefixSearch prefixSearchFromEnvironment();
 
 struct PrefixFolder {
-    std::string name;  // as a player knows it, UTF-8
+    std::string name;  // as a player knows it, in the user's language, UTF-8
     std::filesystem::path path;
 };
 

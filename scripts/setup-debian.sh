@@ -9,9 +9,10 @@ packages=(
     # build; gettext checks and compiles the catalogs of the texts' translations
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev gettext
     # the fonts the window is laid out with; Chinese, Japanese and Korean
-    # letters for the windows in those languages (the Windows program's
-    # under Wine among them)
-    fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
+    # letters for the windows in those languages, the Windows program's
+    # under Wine among them (5 MB, where Noto CJK takes 90); Qt's own texts (the file dialog, Yes and No)
+    # in the user's language
+    fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei qt6-translations-l10n
     # tests: GoogleTest, a real X server driven by keyboard (Qt's offscreen
     # and X11 platform plugins come with libqt6gui6, through qt6-base-dev)
     libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox

@@ -1,5 +1,7 @@
 // The warnings as a user reads them, the same words on every system.
 #include "messages.h"
+#include "system/rawfile.h"
+#include "translation.h"
 
 #include <gtest/gtest.h>
 
@@ -171,5 +173,39 @@ TEST(DisplayName, ShowsTheNameAsItIs)
     EXPECT_EQ(displayName("/s/\xED\xA0\x80.sav"), "/s/\uFFFD\uFFFD\uFFFD.sav");  // a surrogate
 #endif
 }
+
+// The reasons the program gives itself where the system has none read in
+// English exactly as the system layer words them, and in every other
+// language in that language.
+class OwnReason : public ::testing::TestWithParam<kestrane::system::FileError> {
+protected:
+    void TearDown() override { kestrane::ui::useLanguage(""); }
+};
+
+TEST_P(OwnReason, IsWordedInTheUsersLanguage)
+{
+    const std::error_code code = kestrane::system::make_error_code(GetParam());
+    const std::string english = kestrane::system::systemReason(code);
+    const Failure unusable = with(failure(Failure::Kind::FileUnusable, Operation::Load),
+                                  [&](Failure &f) {
+                                      f.reason = english;
+                                      f.error = code;
+                                  });
+    EXPECT_EQ(failureMessage(unusable),
+              "Cannot read file " + kShown + ":\n" + english + ".\n\nNothing was loaded.");
+    for (const kestrane::ui::BuiltInCatalog &catalog : kestrane::ui::builtInCatalogs()) {
+        ASSERT_TRUE(kestrane::ui::useLanguage(catalog.language));
+        const std::string_view translated = kestrane::ui::translate(english);
+        EXPECT_NE(translated, english) << catalog.language;
+        const std::string message = failureMessage(unusable);
+        EXPECT_NE(message.find(translated), std::string::npos) << catalog.language << ": " << message;
+        EXPECT_EQ(message.find(english), std::string::npos) << catalog.language << ": " << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachReason, OwnReason, ::testing::Values(
+    kestrane::system::FileError::NotRegularFile, kestrane::system::FileError::UnexpectedEnd,
+    kestrane::system::FileError::ShortWrite, kestrane::system::FileError::NulInName,
+    kestrane::system::FileError::NoBackupFolder));
 
 }  // namespace

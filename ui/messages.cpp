@@ -2,6 +2,7 @@
 
 #include "formtexts.h"
 #include "gamefile/backup.h"
+#include "system/rawfile.h"
 #include "translation.h"
 
 #include <cstdint>
@@ -54,6 +55,46 @@ std::string number(std::uint64_t value)
     return std::to_string(value);
 }
 
+// The system's reason. The reasons this program gives itself, where the
+// system has none (system::FileError), are worded here in the user's
+// language; the system's own come in its language already.
+std::string_view reasonOf(const Failure &failure)
+{
+    if (failure.error.category() != system::fileErrorCategory())
+        return failure.reason;
+    switch (static_cast<system::FileError>(failure.error.value())) {
+    case system::FileError::NotRegularFile:
+        // TRANSLATORS: A reason this program gives why a file could not be
+        // used, where the system gives none; a full stop follows. Here the
+        // file is a folder, a device or a pipe.
+        return translate("Not a regular file");
+    case system::FileError::UnexpectedEnd:
+        // TRANSLATORS: A reason (see "Not a regular file"): the file became
+        // shorter while it was being read.
+        return translate("Unexpected end of file");
+    case system::FileError::ShortWrite:
+        // TRANSLATORS: A reason (see "Not a regular file").
+        return translate("Not all bytes could be written");
+    case system::FileError::NulInName:
+        // TRANSLATORS: A reason (see "Not a regular file"). NUL is the
+        // character's name: keep it.
+        return translate("The file name contains a NUL character");
+    case system::FileError::NoBackupFolder:
+        // TRANSLATORS: A reason (see "Not a regular file"): neither HOME nor
+        // the user's account names a home folder, where the backup copies
+        // are kept.
+        return translate("There is no home folder to keep backup copies in");
+    case system::FileError::UnsafeFolder:
+        // TRANSLATORS: A reason (see "Not a regular file"), why no backup
+        // copy was made in a folder: it, or the folder that holds it, is a
+        // symbolic link, is owned by another user, or may be changed by
+        // other users.
+        return translate("The folder, or the one that holds it, is a link, belongs to another "
+                         "user, or others can change it");
+    }
+    return failure.reason;
+}
+
 std::string problem(const Failure &failure)
 {
     switch (failure.kind) {
@@ -70,11 +111,11 @@ std::string problem(const Failure &failure)
                 "folder of your own, and the editor opens that copy;\n"
                 "\u2022 move the game to a folder outside Program Files;\n"
                 "\u2022 right-click the editor and choose Run as administrator.");
-            return sentence(failure.reason) + "\n" + std::string(advice);
+            return sentence(reasonOf(failure)) + "\n" + std::string(advice);
         }
-        return sentence(failure.reason);
+        return sentence(reasonOf(failure));
     case Failure::Kind::PartlyWritten:
-        return sentence(failure.reason);
+        return sentence(reasonOf(failure));
     case Failure::Kind::ReplacedDuringSave:
         // TRANSLATORS: Games save by writing a new file and renaming it over
         // the old one; "it" is the file that now has the save's name.
@@ -96,13 +137,13 @@ std::string problem(const Failure &failure)
         if (failure.backupPath.empty()) {  // no folder to make it in
             // TRANSLATORS: The system's reason follows on the next line.
             return std::string(translate("No backup copy of it could be made:")) + "\n"
-                + sentence(failure.reason);
+                + sentence(reasonOf(failure));
         }
         // TRANSLATORS: %1 is a folder's name; the system's reason follows
         // on the next line.
         return format(translate("No backup copy of it could be made in the folder %1:"),
                       {displayName(failure.backupPath)})
-            + "\n" + sentence(failure.reason);
+            + "\n" + sentence(reasonOf(failure));
     }
     return {};
 }
