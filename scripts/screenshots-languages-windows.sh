@@ -23,14 +23,7 @@ values=(255 128 100 200)
 languages=(en $(grep -v '^#' po/LINGUAS))
 scaled=(de ja ru)  # long Latin, CJK, Cyrillic
 
-if [[ $build == build/windows ]]; then
-    cmake --preset windows >/dev/null  # the same configuration the tests use
-else
-    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target kestrane4-editor
-editor=$build/wineditor/kestrane4-editor.exe
+build_windows_editor "$build"
 mkdir -p "$out" docs
 
 # ll_CC for each language: its catalog's name, or the language's own

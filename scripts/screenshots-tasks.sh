@@ -14,19 +14,13 @@ cd "$(dirname "$0")/.."
 source tests/lib/common.sh
 source tests/lib/xserver.sh
 source tests/lib/wine.sh
+source scripts/shoot-editor.sh
 
 build=${1:-build/windows}
 # The dates in the copies' names and the times the file manager shows agree.
 export TZ=UTC
 
-if [[ $build == build/windows ]]; then
-    cmake --preset windows >/dev/null  # the same configuration the tests use
-else
-    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target kestrane4-editor
-editor=$(realpath "$build/wineditor/kestrane4-editor.exe")
+build_windows_editor "$build"
 mkdir -p docs
 
 make_work_dir
