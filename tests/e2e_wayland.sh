@@ -88,6 +88,19 @@ activate() {
     sleep 0.3
 }
 
+# Ctrl+S, until the save holds what is expected: on a busy machine the
+# About box may still be going when the keys come, and take them. Three
+# times at most.
+saved() {
+    local attempt
+    for attempt in 1 2 3; do
+        activate
+        xdotool key ctrl+s
+        within_10s same_bytes "$save" "$work/expected" && return 0
+    done
+    return 1
+}
+
 mapped() {
     grep -q 'ack_configure' "$log" && [[ $(window_frame) != 0\ 0* ]]
 }
@@ -178,11 +191,9 @@ for scale in 1 2; do
 
     # The typed value survived: Ctrl+S writes it, and the other three as
     # they were loaded from the file named on the command line.
-    activate
-    xdotool key ctrl+s
     cp "$work/original" "$work/expected"
     poke "$work/expected" 7113 200
-    check "at scale $scale, the save has the typed value and the loaded ones" within_10s same_bytes "$save" "$work/expected"
+    check "at scale $scale, the save has the typed value and the loaded ones" saved
 
     stop_process "$editor_pid"
     stop_process "$weston_pid"
