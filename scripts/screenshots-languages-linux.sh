@@ -16,9 +16,7 @@ out=$build/screenshots/languages
 values=(255 128 100 200)
 
 command -v montage >/dev/null || fail "montage is missing: run scripts/setup-debian.sh"
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target kestrane4-editor
-editor=$build/editor/kestrane4-editor
+build_linux_editor "$build"
 mkdir -p "$out" docs
 
 # No window manager, so the window is placed at 0,0 without a frame and focus

@@ -14,9 +14,7 @@ build=${1:-build}
 out=$build/screenshots
 values=(255 128 100 200)
 
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target kestrane4-editor
-editor=$build/editor/kestrane4-editor
+build_linux_editor "$build"
 mkdir -p "$out" docs
 
 # No window manager, so the window is placed at 0,0 without a frame and focus

@@ -48,3 +48,12 @@ build_windows_editor() {
     cmake --build "$build" --target kestrane4-editor
     editor=$(realpath "$build/wineditor/kestrane4-editor.exe")
 }
+
+# build_linux_editor BUILD builds the Linux program in BUILD and sets
+# $editor to its path.
+build_linux_editor() {
+    local build=$1
+    cmake -S . -B "$build" -G Ninja >/dev/null
+    cmake --build "$build" --target kestrane4-editor
+    editor=$build/editor/kestrane4-editor
+}
