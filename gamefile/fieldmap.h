@@ -30,11 +30,6 @@ inline constexpr std::array<FieldInfo, 4> kFieldMap{{
 
 constexpr std::uint64_t offsetOf(std::uint32_t position) { return position - 1; }
 
-constexpr const FieldInfo &fieldInfo(Field field)
-{
-    return kFieldMap[static_cast<std::size_t>(field)];
-}
-
 static_assert(
     [] {
         for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
