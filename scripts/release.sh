@@ -78,17 +78,17 @@ mkdir "$src"
 git archive --format=tar "$commit" | tar -x -C "$src"
 
 # --- Windows: the program, cross-built --------------------------------------
+# The windows-release presets (CMakePresets.json), in the committed tree's
+# build/windows-release.
 say "building the Windows program"
-cmake -S "$src" -B "$work/windows" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRANE_PSEUDO_LANGUAGE=OFF \
-    >"$work/windows.log" 2>&1 ||
+windows=$src/build/windows-release
+cmake -S "$src" --preset windows-release >"$work/windows.log" 2>&1 ||
     { cat "$work/windows.log" >&2; fail "the Windows build could not be configured"; }
-cmake --build "$work/windows" --target kestrane4-editor >>"$work/windows.log" 2>&1 ||
+(cd "$src" && cmake --build --preset windows-release) >>"$work/windows.log" 2>&1 ||
     { cat "$work/windows.log" >&2; fail "the Windows program did not build"; }
 
 # The version and the names of the downloads, as the build knows them.
-version=$(cat "$work/windows/release-version.txt")
+version=$(cat "$windows/release-version.txt")
 name=kestrane4-editor-$version
 win_name=$name-windows-x86_64
 
@@ -104,7 +104,7 @@ mkdir "$dist"
 # permissions, the commit's time in UTC and no extra fields.
 stage=$work/stage/$win_name
 mkdir -p "$stage"
-cp "$(cat "$work/windows/program-path.txt")" "$stage/kestrane4-editor.exe"
+cp "$(cat "$windows/program-path.txt")" "$stage/kestrane4-editor.exe"
 "$src/packaging/readme-txt.sh" "$src/README.md" "$stage/README.txt" "$signing" ||
     fail "README.txt could not be made"
 cp "$src/LICENSE" "$stage/LICENSE.txt"
@@ -123,7 +123,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
 # --- The MSI ------------------------------------------------------------------
 say "building the installer"
 msi=$dist/$win_name.msi
-"$src/packaging/make-msi.sh" "$stage" "$(cat "$work/windows/release-msi-version.txt")" \
+"$src/packaging/make-msi.sh" "$stage" "$(cat "$windows/release-msi-version.txt")" \
     "$msi" "$commit $signing"
 if [[ $signing == yes ]]; then
     sign "$msi" "Kestrane 4 Editor installer"
