@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything and runs every test, on Linux
-# and for Windows, then checks that a release made twice is the same to the
-# byte. All three always run; the script fails if any fails.
+# and for Windows, runs each fuzzer briefly, then checks that a release made
+# twice is the same to the byte. All four always run; the script fails if
+# any fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,15 @@ test_windows() {
     ctest --preset windows
 }
 
+# The fuzzers, built with clang and the sanitizers in build/presets/fuzz,
+# each for 20 seconds from its seeds in fuzz/corpus/: one that finds a fault,
+# or cannot get past its first input, fails the run.
+test_fuzz() {
+    cmake --preset fuzz -DKESTRANE_FUZZ_SECONDS=20 &&
+    cmake --build --preset fuzz &&
+    ctest --preset fuzz
+}
+
 # A release made twice from the committed HEAD, in two fresh clones, must
 # come out the same to the byte.
 test_reproducible() {
@@ -33,9 +43,10 @@ test_reproducible() {
 failed=()
 test_linux || failed+=(Linux)
 test_windows || failed+=(Windows)
+test_fuzz || failed+=(fuzzers)
 test_reproducible || failed+=("reproducible release")
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "Every test passed, on Linux and for Windows under Wine, and a release builds the same twice."
+echo "Every test passed, on Linux and for Windows under Wine, the fuzzers found nothing, and a release builds the same twice."
