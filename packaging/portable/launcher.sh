@@ -14,7 +14,14 @@
 # Nothing outside the user's home folder is written.
 set -eu
 
-here=$(dirname "$(readlink -f "$0")")
+# This folder, found without starting other programs (each would add to the
+# editor's start-up), unless the launcher was reached through a link.
+script=$0
+[ -L "$script" ] && script=$(readlink -f "$script")
+case $script in
+*/*) here=${script%/*} ;;
+*) here=. ;;
+esac
 app_id=io.github.kestrane4.Editor
 entries=${XDG_DATA_HOME:-$HOME/.local/share}/applications
 entry=$entries/$app_id.desktop
@@ -39,6 +46,7 @@ for_sed() {
 }
 
 add_to_menu() {
+    here=$(cd -P "$here" && pwd)
     case $here in
     *'
 '*) echo "kestrane4-editor: a menu entry cannot name a folder whose name has a line break: $here" >&2
