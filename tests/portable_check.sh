@@ -156,6 +156,19 @@ weston_window() {
     [[ -n $id ]] && echo "$id"
 }
 
+# Steam with a Proton prefix on internal storage and one on an SD card,
+# where the Steam Deck has them, for the open dialog's picture.
+steam=$shared/home/.local/share/Steam/steamapps
+card=$shared/media/mmcblk0p1/steamapps
+mkdir -p "$steam/compatdata/2000001/pfx/drive_c/users/steamuser/Documents" \
+    "$card/compatdata/2000002/pfx/drive_c/users/steamuser/Documents"
+printf '"AppState"\n{\n\t"appid"\t\t"2000001"\n\t"name"\t\t"Kestrane 4"\n}\n' \
+    >"$steam/appmanifest_2000001.acf"
+printf '"AppState"\n{\n\t"appid"\t\t"2000002"\n\t"name"\t\t"Kestrane 4 on the card"\n}\n' \
+    >"$card/appmanifest_2000002.acf"
+printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"/shared/home/.local/share/Steam"\n\t}\n\t"1"\n\t{\n\t\t"path"\t\t"/shared/media/mmcblk0p1"\n\t}\n}\n' \
+    >"$steam/libraryfolders.vdf"
+
 start_xserver 800x600x24
 start_window_manager
 
@@ -178,17 +191,18 @@ for suite in "${suites[@]}"; do
         grep -qF 'Zeigt Hilfe zu den Kommandozeilenoptionen an.' <<<"$help"
 
     run_env=()
+    before=$(cd "$shared" && find . -type f | LC_ALL=C sort)
     run_in "$root" "$launcher" --add-to-menu || fail "in Debian $suite, --add-to-menu failed"
     check "in Debian $suite, the menu entry is valid and starts this folder's editor" entry_is_sound
-    made=$(cd "$shared/home" && find . -type f)
+    made=$(cd "$shared" && find . -type f | LC_ALL=C sort | comm -13 <(echo "$before") -)
     check "in Debian $suite, the menu entry is the one file written ($made)" \
-        test "$made" = "./.local/share/applications/$app_id.desktop"
+        test "$made" = "./home/.local/share/applications/$app_id.desktop"
     run_in "$root" "$inside/remove-from-menu.sh" || fail "in Debian $suite, remove-from-menu failed"
     check "in Debian $suite, remove-from-menu removes the menu entry" test ! -e "$entry"
 
     # X11: the save on the command line, a value typed, Ctrl+S.
     make_save "$shared/home/slot $suite.sav"
-    run_env=(DISPLAY="$DISPLAY" XDG_DATA_HOME=/shared/data)
+    run_env=(DISPLAY="$DISPLAY")
     start_process "$work/editor-$suite-x11.log" run_in "$root" "$launcher" "/shared/home/slot $suite.sav"
     editor_pid=$started_pid
     window=$(wait_for_window "$editor_caption" 30) ||
@@ -199,7 +213,7 @@ for suite in "${suites[@]}"; do
     xdotool type --delay 50 "9"
     xdotool key ctrl+s
     expect_saved "in Debian $suite on X11, Ctrl+S writes the typed value" 7113 9
-    backups=$(find "$shared/data/kestrane4-editor/backups" -type f 2>/dev/null | wc -l)
+    backups=$(find "$shared/home/.local/share/kestrane4-editor/backups" -type f 2>/dev/null | wc -l)
     check "in Debian $suite, the backup copy is in the home folder's data" test "$backups" -ge 1
     if [[ -n ${SHOTS:-} && $suite == trixie ]]; then
         import -window "$window" "$SHOTS/portable-window.png"
@@ -222,7 +236,7 @@ for suite in "${suites[@]}"; do
     weston_id=$(within_10s weston_window) || fail "Weston's output window did not appear"
     make_save "$shared/home/slot $suite wayland.sav"
     run_env=(XDG_RUNTIME_DIR=/shared/runtime WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
-             WAYLAND_DEBUG=client XDG_DATA_HOME=/shared/data)
+             WAYLAND_DEBUG=client)
     log=$work/editor-$suite-wayland.log
     start_process "$log" run_in "$root" "$launcher" "/shared/home/slot $suite wayland.sav"
     editor_pid=$started_pid
