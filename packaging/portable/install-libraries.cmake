@@ -54,7 +54,9 @@ foreach(_plugin IN LISTS KESTRANE_PORTABLE_PLUGINS)
 endforeach()
 
 # The licences: Debian's copyright file of each package a library, plugin
-# or catalog came from, named after the package.
+# or catalog came from, named after the package's source (the packages of
+# one source, such as Qt's libraries, share it); a package whose file
+# differs from its source's first keeps its own name.
 find_program(_dpkg_query dpkg-query)
 if(_dpkg_query)
     set(_packages)
@@ -81,8 +83,20 @@ if(_dpkg_query)
     list(SORT _packages)
     file(MAKE_DIRECTORY "${_folder}/licenses")
     foreach(_package IN LISTS _packages)
-        file(COPY_FILE "/usr/share/doc/${_package}/copyright" "${_folder}/licenses/${_package}.txt")
-        file(CHMOD "${_folder}/licenses/${_package}.txt" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        execute_process(COMMAND "${_dpkg_query}" -W "-f=\${source:Package}" "${_package}"
+                        OUTPUT_VARIABLE _source COMMAND_ERROR_IS_FATAL ANY)
+        set(_copyright "/usr/share/doc/${_package}/copyright")
+        set(_licence "${_folder}/licenses/${_source}.txt")
+        if(EXISTS "${_licence}")
+            file(SHA256 "${_licence}" _kept)
+            file(SHA256 "${_copyright}" _new)
+            if(_kept STREQUAL _new)
+                continue()
+            endif()
+            set(_licence "${_folder}/licenses/${_package}.txt")
+        endif()
+        file(COPY_FILE "${_copyright}" "${_licence}")
+        file(CHMOD "${_licence}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     endforeach()
 else()
     message(WARNING "no dpkg-query: the portable folder has no licences of its libraries")
