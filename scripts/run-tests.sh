@@ -38,8 +38,14 @@ test_reproducible() {
 test_portable() {
     local out download status=0
     out=$(mktemp -d "${TMPDIR:-/tmp}/kestrane4-portable-test.XXXXXX")
+    # The minimal systems need root: through sudo when not run as root.
+    local as_root=()
+    if [[ $(id -u) -ne 0 ]]; then
+        as_root=(sudo)
+        [[ -t 0 ]] || as_root+=(-n)
+    fi
     download=$(packaging/make-portable.sh build "$out") &&
-        tests/portable_check.sh "$download" || status=1
+        "${as_root[@]}" tests/portable_check.sh "$download" || status=1
     rm -rf "$out"
     return "$status"
 }

@@ -31,6 +31,7 @@ source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/debian_root.sh"
 
+[[ $(id -u) -eq 0 ]] || fail "this test needs root (debootstrap, chroot, mount namespaces)"
 download=$(realpath "$1")
 shift
 suites=("$@")
