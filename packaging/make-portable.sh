@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Makes the portable Linux download from a build folder of the Linux
 # program: installs the component "portable" (packaging/portable.cmake) into
-# one folder named after the download, and packs it as a .tar.gz.
+# one folder named after the download, and packs it as a .tar.xz (xz rather than gzip: 17 MB
+# rather than 25, and every Linux file manager unpacks both).
 #
 # usage: make-portable.sh BUILD OUT_DIRECTORY
-# Prints the path of the .tar.gz. With SOURCE_DATE_EPOCH set (as
+# Prints the path of the .tar.xz. With SOURCE_DATE_EPOCH set (as
 # scripts/release.sh sets it), the same build gives the same bytes: members
 # sorted by name, every time the commit's, owner and group root, fixed
-# permissions, and gzip without its own name and time.
+# permissions, and xz on one thread (which packs the same input the same
+# way every time).
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -25,5 +27,5 @@ epoch=${SOURCE_DATE_EPOCH:-$(date +%s)}
 # installed as a program stays one.
 chmod -R u+rwX,go+rX,go-w "$stage/$name"
 (cd "$stage" && LC_ALL=C tar --sort=name --format=gnu --mtime="@$epoch" \
-    --owner=0 --group=0 --numeric-owner -cf - "$name") | gzip -9n >"$out/$name.tar.gz"
-echo "$out/$name.tar.gz"
+    --owner=0 --group=0 --numeric-owner -cf - "$name") | xz -9 -T1 >"$out/$name.tar.xz"
+echo "$out/$name.tar.xz"

@@ -5,7 +5,7 @@
 #   kestrane4-editor-VERSION-windows-x86_64.zip   the Windows program, portable
 #   kestrane4-editor-VERSION-windows-x86_64.msi   the same, as an installer
 #   kestrane4-editor_VERSION_amd64.deb            the Linux program for Debian
-#   kestrane4-editor-VERSION-linux-x86_64.tar.gz  the Linux program, portable
+#   kestrane4-editor-VERSION-linux-x86_64.tar.xz  the Linux program, portable
 #   kestrane4-editor-VERSION.tar.gz               the source
 #   SHA256SUMS                                    for sha256sum -c
 #

@@ -85,7 +85,7 @@ check "the README gives no build step before \"Building from source\"" \
 for download in "kestrane4-editor-$version-windows-x86_64.zip" \
                 "kestrane4-editor-$version-windows-x86_64.msi" \
                 "kestrane4-editor_${version}_amd64.deb" \
-                "kestrane4-editor-$version-linux-x86_64.tar.gz"; do
+                "kestrane4-editor-$version-linux-x86_64.tar.xz"; do
     check "the README names the download $download" grep -qF -- "$download" "$readme"
 done
 only_this_version() {

@@ -26,7 +26,7 @@
 # its open dialog are saved there as portable-window.png and
 # portable-open.png.
 #
-# usage: portable_check.sh DOWNLOAD.tar.gz [SUITE...]   (default trixie bookworm)
+# usage: portable_check.sh DOWNLOAD.tar.xz [SUITE...]   (default trixie bookworm)
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/debian_root.sh"
@@ -36,7 +36,7 @@ download=$(realpath "$1")
 shift
 suites=("$@")
 [[ ${#suites[@]} -gt 0 ]] || suites=(trixie bookworm)
-name=$(basename "$download" .tar.gz)
+name=$(basename "$download" .tar.xz)
 app_id=io.github.kestrane4.Editor
 
 make_work_dir
@@ -49,17 +49,17 @@ mkdir -p "$shared/Downloads/new games" "$shared/home"
 # --- the archive -----------------------------------------------------------------
 one_folder() {
     local tops
-    tops=$(tar -tzf "$download" | cut -d/ -f1 | sort -u)
+    tops=$(tar -tJf "$download" | cut -d/ -f1 | sort -u)
     [[ $tops == "$name" ]] || { echo "top-level entries: $tops" >&2; return 1; }
 }
 check "the download holds one folder, $name" one_folder
 owned_by_root() {
     local others
-    others=$(tar -tvzf "$download" | awk '$2 != "0/0"')
+    others=$(tar -tvJf "$download" | awk '$2 != "0/0"')
     [[ -z $others ]] || { echo "$others" >&2; return 1; }
 }
 check "every file in the download belongs to root (0/0), whoever unpacks it" owned_by_root
-tar -xzf "$download" -C "$shared/Downloads/new games"
+tar -xJf "$download" -C "$shared/Downloads/new games"
 
 elves=()
 while IFS= read -r file; do
