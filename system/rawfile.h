@@ -2,9 +2,10 @@
 // the operating system's own file calls. Nothing here knows the game.
 #pragma once
 
+#include "system/filename.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -35,14 +36,6 @@ std::error_code lastSystemError();
 // the line break Windows ends it with. The editor's own reasons are English.
 std::string systemReason(std::error_code error);
 
-// Whether a name holds a NUL. The system's calls would end the name there
-// and reach another file than the one named.
-inline bool hasNul(const std::filesystem::path &name)
-{
-    using Name = std::filesystem::path::string_type;
-    return name.native().find(Name::value_type{}) != Name::npos;
-}
-
 // An open file as the load and save procedures use it. RawFile is the real
 // one; tests put their own in front of it to make a call fail.
 class OpenFile {
@@ -59,7 +52,7 @@ public:
     // inode, or on Windows the same volume and file ID), and the file still
     // has a name at all. False as well when the system cannot tell: the
     // caller must not take the file for the one named.
-    virtual bool isNamed(const std::filesystem::path &fileName) const = 0;
+    virtual bool isNamed(const FileName &fileName) const = 0;
 
     // Reads or writes exactly buffer.size() bytes at a 0-based offset.
     virtual std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
@@ -76,7 +69,7 @@ protected:
 
 // Put in front of each file as soon as it is open, with the file's name;
 // returns the file to use in its place.
-using FileWrapper = std::function<std::unique_ptr<OpenFile>(const std::filesystem::path &fileName,
+using FileWrapper = std::function<std::unique_ptr<OpenFile>(const FileName &fileName,
                                                             std::unique_ptr<OpenFile> file)>;
 
 class RawFile final : public OpenFile {
@@ -96,11 +89,11 @@ public:
     // FileError::NotRegularFile before a byte of it is read, so a pipe or a
     // device can never block the caller. A name with a NUL in it is refused
     // before the system sees it.
-    std::error_code open(const std::filesystem::path &fileName, Mode mode);
+    std::error_code open(const FileName &fileName, Mode mode);
 
     std::uint64_t size() const override { return m_size; }
     std::error_code currentSize(std::uint64_t &size) const override;
-    bool isNamed(const std::filesystem::path &fileName) const override;
+    bool isNamed(const FileName &fileName) const override;
     std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
     std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override;
     std::error_code sync() override;
@@ -119,7 +112,7 @@ private:
 // Makes the names in a folder durable: after a new file in it was synced,
 // this makes sure the file is found there after a crash. Does nothing where
 // the system keeps names durable by itself (Windows).
-std::error_code syncFolder(const std::filesystem::path &folder);
+std::error_code syncFolder(const FileName &folder);
 
 #ifdef _WIN32
 // The name as CreateFileW must get it to open exactly the file named: an

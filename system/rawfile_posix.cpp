@@ -43,7 +43,7 @@ void RawFile::close()
     m_size = 0;
 }
 
-std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
+std::error_code RawFile::open(const FileName &fileName, Mode mode)
 {
     close();
 
@@ -102,7 +102,7 @@ std::error_code RawFile::currentSize(std::uint64_t &size) const
 // A file renamed over, or deleted, keeps its inode for as long as it is
 // open: the name then leads to another inode or to none, and a deleted
 // file has no links left.
-bool RawFile::isNamed(const std::filesystem::path &fileName) const
+bool RawFile::isNamed(const FileName &fileName) const
 {
     if (hasNul(fileName))
         return false;
@@ -140,7 +140,7 @@ std::error_code RawFile::sync()
     return {};
 }
 
-std::error_code syncFolder(const std::filesystem::path &folder)
+std::error_code syncFolder(const FileName &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

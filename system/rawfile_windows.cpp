@@ -154,7 +154,7 @@ std::error_code lastSystemError()
 
 std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
 {
-    if (hasNul(name))
+    if (name.find(L'\0') != std::wstring::npos)
         return FileError::NulInName;
     if (name.empty())
         return {ERROR_PATH_NOT_FOUND, std::system_category()};
@@ -213,7 +213,7 @@ void RawFile::close()
     m_size = 0;
 }
 
-std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
+std::error_code RawFile::open(const FileName &fileName, Mode mode)
 {
     close();
     std::wstring name;
@@ -278,7 +278,7 @@ std::error_code RawFile::currentSize(std::uint64_t &size) const
 // The name is opened anew, for its attributes only and sharing everything,
 // so that it gets in no one's way; a file is the same one when its volume
 // and its ID on that volume are.
-bool RawFile::isNamed(const std::filesystem::path &fileName) const
+bool RawFile::isNamed(const FileName &fileName) const
 {
     BY_HANDLE_FILE_INFORMATION mine{};
     if (!::GetFileInformationByHandle(m_handle, &mine) || mine.nNumberOfLinks == 0)
@@ -342,6 +342,6 @@ std::error_code RawFile::sync()
 }
 
 // Windows keeps a new file's name once the file itself is flushed.
-std::error_code syncFolder(const std::filesystem::path &) { return {}; }
+std::error_code syncFolder(const FileName &) { return {}; }
 
 }  // namespace kestrane::system

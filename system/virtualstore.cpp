@@ -142,9 +142,9 @@ std::optional<std::wstring> driveNameOfShare(std::wstring_view name)
 }
 
 #ifndef _WIN32
-std::filesystem::path fileInUse(const std::filesystem::path &named) { return named; }
+FileName fileInUse(const FileName &named) { return named; }
 
-bool refusedInProtectedFolder(const std::filesystem::path &, std::error_code) { return false; }
+bool refusedInProtectedFolder(const FileName &, std::error_code) { return false; }
 #endif
 
 }  // namespace kestrane::system

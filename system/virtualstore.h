@@ -5,7 +5,8 @@
 // saves the file the game reads. It never makes such a copy.
 #pragma once
 
-#include <filesystem>
+#include "system/filename.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,12 +61,12 @@ std::optional<std::wstring> driveNameOfShare(std::wstring_view name);
 // folders as far as they exist, for a file that only the copy is of), and
 // under `named` as it is. It is named as `named` is: by a "\\?\" name only
 // for a "\\?\" name.
-std::filesystem::path fileInUse(const std::filesystem::path &named);
+FileName fileInUse(const FileName &named);
 
 // Whether `error`, met writing `file`, is Windows refusing to let programs
 // change files in a folder it protects (and not, say, the file's read-only
 // attribute), by whichever name the folder is reached. Always false
 // elsewhere.
-bool refusedInProtectedFolder(const std::filesystem::path &file, std::error_code error);
+bool refusedInProtectedFolder(const FileName &file, std::error_code error);
 
 }  // namespace kestrane::system

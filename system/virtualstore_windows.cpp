@@ -226,7 +226,7 @@ std::wstring withoutVerbatimPrefix(const std::wstring &name)
 
 }  // namespace
 
-std::filesystem::path fileInUse(const std::filesystem::path &named)
+FileName fileInUse(const FileName &named)
 {
     // Made absolute, with "." and ".." taken out, as the file is opened.
     std::wstring extended;
@@ -245,10 +245,10 @@ std::filesystem::path fileInUse(const std::filesystem::path &named)
         existingCopy(asNamed(resolvedName(extended)), resolvedFolders());
     if (!store)
         store = existingCopy(asNamed(extended), currentFolders());
-    return store ? std::filesystem::path(*store) : named;
+    return store ? FileName(*store) : named;
 }
 
-bool refusedInProtectedFolder(const std::filesystem::path &file, std::error_code error)
+bool refusedInProtectedFolder(const FileName &file, std::error_code error)
 {
     if (error != std::error_code(ERROR_ACCESS_DENIED, std::system_category()))
         return false;

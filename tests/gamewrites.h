@@ -132,7 +132,7 @@ public:
     {
         return m_file->currentSize(size);
     }
-    bool isNamed(const std::filesystem::path &fileName) const override
+    bool isNamed(const system::FileName &fileName) const override
     {
         return m_file->isNamed(fileName);
     }
@@ -172,7 +172,7 @@ private:
 // backup folder go through GameAt.
 inline system::FileWrapper gameDuring(GamePlan &plan)
 {
-    return [&plan](const std::filesystem::path &fileName,
+    return [&plan](const system::FileName &fileName,
                    std::unique_ptr<system::OpenFile> file) -> std::unique_ptr<system::OpenFile> {
         const bool isSave = fileName == plan.save;
         if (!isSave && !fileName.native().starts_with(plan.backups.native()))

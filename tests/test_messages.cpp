@@ -13,6 +13,7 @@ namespace {
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::Field;
 using kestrane::gamefile::Operation;
+using kestrane::system::FileName;
 using kestrane::ui::displayName;
 using kestrane::ui::failureMessage;
 
@@ -158,19 +159,19 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
 TEST(DisplayName, ShowsTheNameAsItIs)
 {
 #ifdef _WIN32
-    EXPECT_EQ(displayName(L"C:\\s\\<b>slot 1.sav"), "C:\\s\\<b>slot 1.sav");
-    EXPECT_EQ(displayName(L"C:/s/slot.sav"), "C:\\s\\slot.sav");
-    EXPECT_EQ(displayName(L"\\\\?\\C:\\s\\slot. "), "C:\\s\\slot. ");
-    EXPECT_EQ(displayName(L"\\\\?\\UNC\\server\\share\\slot.sav"), "\\\\server\\share\\slot.sav");
-    EXPECT_EQ(displayName(L"C:\\\u00e9\u65e5\U0001F600.sav"), "C:\\\u00e9\u65e5\U0001F600.sav");
-    EXPECT_EQ(displayName(std::wstring(L"C:\\a") + wchar_t(0xD800) + L"b"), "C:\\a\uFFFDb");
+    EXPECT_EQ(displayName(FileName(L"C:\\s\\<b>slot 1.sav")), "C:\\s\\<b>slot 1.sav");
+    EXPECT_EQ(displayName(FileName(L"C:/s/slot.sav")), "C:\\s\\slot.sav");
+    EXPECT_EQ(displayName(FileName(L"\\\\?\\C:\\s\\slot. ")), "C:\\s\\slot. ");
+    EXPECT_EQ(displayName(FileName(L"\\\\?\\UNC\\server\\share\\slot.sav")), "\\\\server\\share\\slot.sav");
+    EXPECT_EQ(displayName(FileName(L"C:\\\u00e9\u65e5\U0001F600.sav")), "C:\\\u00e9\u65e5\U0001F600.sav");
+    EXPECT_EQ(displayName(FileName(std::wstring(L"C:\\a") + wchar_t(0xD800) + L"b")), "C:\\a\uFFFDb");
 #else
-    EXPECT_EQ(displayName("/s/<b>slot 1.sav"), "/s/<b>slot 1.sav");
-    EXPECT_EQ(displayName("/s/slot &amp;\t2.sav"), "/s/slot &amp;\t2.sav");
-    EXPECT_EQ(displayName("/s/\u00e9\u65e5\U0001F600.sav"), "/s/\u00e9\u65e5\U0001F600.sav");
-    EXPECT_EQ(displayName("/s/caf\xE9.sav"), "/s/caf\uFFFD.sav");      // Latin-1, not UTF-8
-    EXPECT_EQ(displayName("/s/\xC0\xAF.sav"), "/s/\uFFFD\uFFFD.sav");  // an overlong slash
-    EXPECT_EQ(displayName("/s/\xED\xA0\x80.sav"), "/s/\uFFFD\uFFFD\uFFFD.sav");  // a surrogate
+    EXPECT_EQ(displayName(FileName("/s/<b>slot 1.sav")), "/s/<b>slot 1.sav");
+    EXPECT_EQ(displayName(FileName("/s/slot &amp;\t2.sav")), "/s/slot &amp;\t2.sav");
+    EXPECT_EQ(displayName(FileName("/s/\u00e9\u65e5\U0001F600.sav")), "/s/\u00e9\u65e5\U0001F600.sav");
+    EXPECT_EQ(displayName(FileName("/s/caf\xE9.sav")), "/s/caf\uFFFD.sav");      // Latin-1, not UTF-8
+    EXPECT_EQ(displayName(FileName("/s/\xC0\xAF.sav")), "/s/\uFFFD\uFFFD.sav");  // an overlong slash
+    EXPECT_EQ(displayName(FileName("/s/\xED\xA0\x80.sav")), "/s/\uFFFD\uFFFD\uFFFD.sav");  // a surrogate
 #endif
 }
 

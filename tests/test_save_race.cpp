@@ -197,7 +197,7 @@ TEST_F(SaveFileTest, AFileThatGrewDuringTheSaveIsNotWritten)
     Bytes grown = original;
     grown.resize(kSaveSize + 100, 0x5A);
     bool appended = false;
-    const auto wrap = [&](const std::filesystem::path &fileName,
+    const auto wrap = [&](const kestrane::system::FileName &fileName,
                           std::unique_ptr<kestrane::system::OpenFile> file)
         -> std::unique_ptr<kestrane::system::OpenFile> {
         if (fileName.native().starts_with(backups.native()) && !appended) {

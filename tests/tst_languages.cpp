@@ -365,7 +365,7 @@ void tst_Languages::languageVariableChoosesTheTexts()
     QCOMPARE(seenTitle, aboutTitle);
 
     const auto question = kestrane::editor::messageBox(
-        {ui::MessageIcon::Warning, "S. Kestrane 4", ui::changedOnDiskQuestion("save.dat")},
+        {ui::MessageIcon::Warning, "S. Kestrane 4", ui::changedOnDiskQuestion(kestrane::system::FileName::fromUtf8("save.dat"))},
         QMessageBox::Yes | QMessageBox::No, &window);
     QCOMPARE(question->button(QMessageBox::Yes)->text(), yes);
     QFileDialog dialog(&window);
@@ -497,16 +497,17 @@ void tst_Languages::pseudoLanguageMarksEveryWarning()
         static_cast<kestrane::system::FileError>(error));
     Failure failure{.kind = static_cast<Failure::Kind>(kind),
                     .operation = static_cast<kestrane::gamefile::Operation>(operation),
-                    .fileName = fileName.toStdString(),
+                    .fileName = kestrane::system::FileName::fromUtf8(fileName.toStdString()),
                     .reason = kestrane::system::systemReason(code),
                     .error = code,
                     .fileSize = 12,
                     .field = kestrane::gamefile::Field::Armor,
                     .text = typed.toStdString(),
-                    .backupPath = backupCopy ? copy.toStdString() : std::string(),
+                    .backupPath = kestrane::system::FileName::fromUtf8(backupCopy ? copy.toStdString() : std::string()),
                     .protectedFolder = protectedFolder};
     if (failure.kind == Failure::Kind::BackupFailed && backupCopy)
-        failure.backupPath = m_dir.filePath(QStringLiteral("backups")).toStdString();
+        failure.backupPath =
+            kestrane::system::FileName::fromUtf8(m_dir.filePath(QStringLiteral("backups")).toStdString());
     const QString text = qs(ui::failureMessage(failure));
 
     MainWindow window;
@@ -517,7 +518,7 @@ void tst_Languages::pseudoLanguageMarksEveryWarning()
         QMessageBox::Ok, &window);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    QCOMPARE(unmarked(box->text(), {fileName, copy, qs(failure.backupPath.string()), typed}),
+    QCOMPARE(unmarked(box->text(), {fileName, copy, qs(failure.backupPath.toUtf8()), typed}),
              QString());
     expectWhole(box.get(), text);
 }
@@ -562,7 +563,7 @@ void tst_Languages::pseudoLanguageInTheWindowsOwnBoxes()
     });
     window.findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(buttons, 2);
-    QCOMPARE(question, qs(ui::changedOnDiskQuestion(save.toStdString())));
+    QCOMPARE(question, qs(ui::changedOnDiskQuestion(kestrane::system::FileName::fromUtf8(save.toStdString()))));
     QCOMPARE(unmarked(question, {save}), QString());
 }
 

@@ -194,7 +194,7 @@ std::string failureMessage(const Failure &failure)
     return format(heading, {displayName(failure.fileName)}) + "\n" + problem(failure) + "\n\n" + consequence(failure);
 }
 
-std::string changedOnDiskQuestion(const std::filesystem::path &fileName)
+std::string changedOnDiskQuestion(const system::FileName &fileName)
 {
     // TRANSLATORS: %1 is the file's name. The box has the buttons Yes and
     // No, with the system's own words for them: "No" here must be the same

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "gamefile/failure.h"
+#include "system/filename.h"
 
-#include <filesystem>
 #include <string>
 
 namespace kestrane::ui {
@@ -12,7 +12,7 @@ namespace kestrane::ui {
 // A file name as the user reads it (UTF-8), in the system's own form: on
 // Windows with backslashes and without a "\\?\" prefix. Characters that
 // cannot be shown become U+FFFD; everything else stays exactly as it is.
-std::string displayName(const std::filesystem::path &fileName);
+using system::displayName;
 
 // The whole warning, in plain text (UTF-8), lines separated by "\n": which
 // file, what went wrong, and what became of the file or the boxes.
@@ -20,7 +20,7 @@ std::string failureMessage(const gamefile::Failure &failure);
 
 // The question before a save writes over values that changed on disk since
 // the file was loaded or last saved (UTF-8, lines separated by "\n").
-std::string changedOnDiskQuestion(const std::filesystem::path &fileName);
+std::string changedOnDiskQuestion(const system::FileName &fileName);
 
 // The About box's text: who did what, one line each.
 std::string aboutText();
