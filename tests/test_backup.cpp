@@ -977,7 +977,7 @@ TEST_F(DataFolderTest, WithoutLocalAppDataTheKnownFolderIsUsed)
 {
     for (const wchar_t *value : {static_cast<const wchar_t *>(nullptr), L"relative\\data"}) {
         ::SetEnvironmentVariableW(L"LOCALAPPDATA", value);
-        const auto folder = defaultBackupFolder();
+        const std::filesystem::path folder = toPath(defaultBackupFolder());
         EXPECT_TRUE(folder.is_absolute()) << folder;
         EXPECT_TRUE(folder.native().ends_with(L"\\kestrane4-editor\\backups")) << folder;
         EXPECT_NE(folder, backups);

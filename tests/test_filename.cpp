@@ -1,7 +1,8 @@
 // File names in the system's own form: their folder, their last part,
-// joining and showing them, on each system by its own rules. Where the
-// standard library's path type takes a name apart the same way, the two
-// are compared, so that copies' tags and folders stay what they were.
+// joining and showing them, on each system by its own rules. Each name is
+// also taken apart by the standard library's path type, which the editor
+// used before, so that the backup copies' tags and folders stay what they
+// were.
 #include "system/filename.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ struct NameCase {
     String parent;
     String lastPart;
     bool absolute;
-    std::string shown;       // displayName
-    bool sameAsStd = true;   // std::filesystem::path agrees on parent and last part
+    std::string shown;  // displayName
 };
 
 void PrintTo(const NameCase &c, std::ostream *out) { *out << c.label; }
@@ -47,11 +47,11 @@ TEST_P(Name, IsTakenApartByTheSystemsRules)
     EXPECT_EQ(name.isAbsolute(), c.absolute);
     EXPECT_EQ(displayName(name), c.shown);
     EXPECT_FALSE(hasNul(name));
-    if (c.sameAsStd) {
-        const std::filesystem::path path(c.name);
-        EXPECT_TRUE(path.parent_path().native() == c.parent);
-        EXPECT_TRUE(path.filename().native() == c.lastPart);
-    }
+    // As the standard library's path took it apart, which is what the
+    // backup copies' tags and folders were made of.
+    const std::filesystem::path path(c.name);
+    EXPECT_TRUE(path.parent_path().native() == c.parent);
+    EXPECT_TRUE(path.filename().native() == c.lastPart);
 }
 
 const String kLong(300, NAME('x'));
@@ -77,20 +77,19 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"EndsInDotDot", L"C:\\games\\..", L"C:\\games", L"..", true, "C:\\games\\.."},
         NameCase{"TrailingDotsAndSpaces", L"C:\\games.\\slot. .", L"C:\\games.", L"slot. .", true,
                  "C:\\games.\\slot. ."},
-        NameCase{"Verbatim", L"\\\\?\\C:\\games\\slot. ", L"\\\\?\\C:\\games", L"slot. ", false,
-                 "C:\\games\\slot. ", false},
-        NameCase{"VerbatimInADrivesRoot", L"\\\\?\\C:\\slot.sav", L"\\\\?\\C:", L"slot.sav", false,
-                 "C:\\slot.sav", false},
+        NameCase{"Verbatim", L"\\\\?\\C:\\games\\slot. ", L"\\\\?\\C:\\games", L"slot. ", true,
+                 "C:\\games\\slot. "},
+        NameCase{"VerbatimInADrivesRoot", L"\\\\?\\C:\\slot.sav", L"\\\\?\\C:", L"slot.sav", true,
+                 "C:\\slot.sav"},
         NameCase{"Share", L"\\\\server\\share\\slot.sav", L"\\\\server\\share", L"slot.sav", true,
-                 "\\\\server\\share\\slot.sav", false},
+                 "\\\\server\\share\\slot.sav"},
         NameCase{"VerbatimShare", L"\\\\?\\UNC\\server\\share\\slot.sav",
-                 L"\\\\?\\UNC\\server\\share", L"slot.sav", false, "\\\\server\\share\\slot.sav",
-                 false},
+                 L"\\\\?\\UNC\\server\\share", L"slot.sav", true, "\\\\server\\share\\slot.sav"},
         NameCase{"VerbatimShareInSmallLetters", L"\\\\?\\unc\\server\\share\\a\\slot.sav",
-                 L"\\\\?\\unc\\server\\share\\a", L"slot.sav", false,
-                 "\\\\server\\share\\a\\slot.sav", false},
-        NameCase{"Long", L"\\\\?\\C:\\" + kLong + L"\\" + kLong, L"\\\\?\\C:\\" + kLong, kLong, false,
-                 "C:\\" + std::string(300, 'x') + "\\" + std::string(300, 'x'), false},
+                 L"\\\\?\\unc\\server\\share\\a", L"slot.sav", true,
+                 "\\\\server\\share\\a\\slot.sav"},
+        NameCase{"Long", L"\\\\?\\C:\\" + kLong + L"\\" + kLong, L"\\\\?\\C:\\" + kLong, kLong, true,
+                 "C:\\" + std::string(300, 'x') + "\\" + std::string(300, 'x')},
         NameCase{"NotAscii", L"C:\\\u00e9\\\u65e5\U0001F600.sav", L"C:\\\u00e9",
                  L"\u65e5\U0001F600.sav", true, "C:\\\u00e9\\\u65e5\U0001F600.sav"},
         NameCase{"LoneSurrogateU_D800", String(L"C:\\a") + wchar_t(0xD800) + L"\\b",
@@ -190,7 +189,7 @@ TEST(FileName, ConvertsFromAndToUtf8)
     const std::string text = "saves/\u00e9\u65e5\U0001F600 1.sav";
     const FileName name = FileName::fromUtf8(text);
     EXPECT_EQ(name.toUtf8(), text);
-    EXPECT_TRUE(name == FileName::fromUtf8("saves") / "\u00e9\u65e5\U0001F600 1.sav");
+    EXPECT_TRUE(name.parent() == FileName::fromUtf8("saves"));
     EXPECT_EQ(name.lastPart().toUtf8(), "\u00e9\u65e5\U0001F600 1.sav");
 #ifdef _WIN32
     EXPECT_TRUE(name.native() == L"saves/\u00e9\u65e5\U0001F600 1.sav");

@@ -511,7 +511,7 @@ TEST_F(VirtualStoreTest, FolderNamedShortInTheEnvironment)
         GTEST_SKIP() << "no short name for " << programFiles.string();
 
     ::SetEnvironmentVariableW(L"ProgramFiles(x86)", shortFolder.c_str());
-    const std::filesystem::path inUse = fileInUse(original);
+    const std::filesystem::path inUse = toPath(fileInUse(original));
     const bool refused =
         refusedInProtectedFolder(original, {ERROR_ACCESS_DENIED, std::system_category()});
     ::SetEnvironmentVariableW(L"ProgramFiles(x86)", programFiles.c_str());
