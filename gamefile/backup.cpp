@@ -19,7 +19,7 @@ namespace kestrane::gamefile {
 using system::FileError;
 using system::FileName;
 using system::OpenFile;
-using system::RawFile;
+using system::OpenMode;
 using system::listFiles;
 using system::makePrivateFolder;
 using system::removeFile;
@@ -224,10 +224,10 @@ std::error_code listCopies(const FileName &folder, const BackupSet &set,
 bool holdsExactly(const FileName &file, std::span<const std::uint8_t> contents,
                   const FileWrapper &wrap)
 {
-    auto raw = std::make_unique<RawFile>();
-    if (raw->open(file, RawFile::Mode::Read) || raw->size() != contents.size())
+    std::error_code error;
+    const std::unique_ptr<OpenFile> opened = system::openFile(file, OpenMode::Read, wrap, error);
+    if (!opened || opened->size() != contents.size())
         return false;
-    const std::unique_ptr<OpenFile> opened = wrap ? wrap(file, std::move(raw)) : std::move(raw);
     std::vector<std::uint8_t> buffer(std::min<std::size_t>(contents.size(), 64 * 1024));
     for (std::size_t done = 0; done < contents.size(); done += buffer.size()) {
         const auto chunk = std::span(buffer).first(std::min(buffer.size(), contents.size() - done));
@@ -300,12 +300,9 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
         if (counter > kLastCounter)
             return std::make_error_code(std::errc::file_exists);
         name = folder / backupName(saveFile, counter, time);
-        auto raw = std::make_unique<RawFile>();
-        error = raw->open(name, RawFile::Mode::CreateNew);
-        if (error && error != std::errc::file_exists)
+        file = system::openFile(name, OpenMode::CreateNew, wrap, error);
+        if (!file && error != std::errc::file_exists)
             return error;
-        if (!error)
-            file = wrap ? wrap(name, std::move(raw)) : std::move(raw);
     }
 
     error = file->writeAt(0, contents);

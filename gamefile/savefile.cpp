@@ -19,7 +19,7 @@ namespace kestrane::gamefile {
 using system::fileInUse;
 using system::FileName;
 using system::OpenFile;
-using system::RawFile;
+using system::OpenMode;
 using system::refusedInProtectedFolder;
 using system::systemReason;
 
@@ -63,12 +63,11 @@ WriteSpan withValues(WriteSpan span, const FieldValues &values, CheckValue items
 std::optional<Failure> openSaveFile(const Storage &storage, std::unique_ptr<OpenFile> &file,
                                     const FileName &fileName, Operation operation)
 {
-    const auto mode = operation == Operation::Load ? RawFile::Mode::Read
-                                                   : RawFile::Mode::ReadWrite;
-    auto raw = std::make_unique<RawFile>();
-    if (const std::error_code error = raw->open(fileName, mode))
+    const auto mode = operation == Operation::Load ? OpenMode::Read : OpenMode::ReadWrite;
+    std::error_code error;
+    file = system::openFile(fileName, mode, storage.wrapFile, error);
+    if (!file)
         return fileFailure(operation, fileName, error);
-    file = storage.wrapFile ? storage.wrapFile(fileName, std::move(raw)) : std::move(raw);
     if (file->size() < kMinimumFileSize) {
         return Failure{.kind = Failure::Kind::TooShort,
                        .operation = operation,

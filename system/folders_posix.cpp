@@ -1,5 +1,7 @@
 #include "folders.h"
 
+#include "account.h"
+#include "environment.h"
 #include "rawfile.h"
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
-#include <pwd.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,17 +222,13 @@ FileName::String realFolder(const FileName &file)
 
 FileName localDataFolder()
 {
-    const char *const dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && FileName(dataHome).isAbsolute())
-        return FileName(dataHome);
-    const char *home = std::getenv("HOME");
-    if (!home || !FileName(home).isAbsolute()) {
-        const passwd *const user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || !*home)
+    if (const std::optional<std::string> dataHome = environmentVariable("XDG_DATA_HOME");
+        dataHome && FileName(*dataHome).isAbsolute())
+        return FileName(*dataHome);
+    const FileName home = homeFolder();
+    if (home.empty())
         return {};
-    return FileName(home) / ".local" / "share";
+    return home / ".local" / "share";
 }
 
 }  // namespace kestrane::system

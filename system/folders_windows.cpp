@@ -1,6 +1,8 @@
 #include "folders.h"
 
 #include "rawfile.h"
+#include "windowsfiles.h"
+#include "windowsnames.h"
 
 #include <windows.h>
 // The known folders' ids are defined here, not taken from uuid.lib, which
@@ -9,6 +11,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -116,46 +119,20 @@ FileName::String realFolder(const FileName &file)
         return file.parent().native();
     const std::wstring folder = FileName(extended).parent().native();
     // The folder itself, whatever links and junctions lead to it. Opened
-    // for nothing but its name, and shared with every other use.
-    const HANDLE handle =
-        ::CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return folder;
-    std::wstring real(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(handle, real.data(),
-                                                         static_cast<DWORD>(real.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0 || length < real.size()) {
-            real.resize(length);
-            break;
-        }
-        real.assign(length, L'\0');
-    }
-    ::CloseHandle(handle);
+    // for nothing but its name.
+    const std::optional<std::wstring> real = QueryHandle(folder).finalName();
     // Only a name on a drive or a share is one the copies can be told by.
-    if (!real.starts_with(L"\\\\?\\"))
+    if (!real || !windowsnames::isVerbatim(*real))
         return folder;
-    return real;
+    return *real;
 }
 
 FileName localDataFolder()
 {
-    const wchar_t *const variable = L"LOCALAPPDATA";
-    std::wstring value(::GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
-    if (!value.empty()) {
-        value.resize(::GetEnvironmentVariableW(variable, value.data(),
-                                               static_cast<DWORD>(value.size())));
-        if (FileName(value).isAbsolute())
-            return FileName(value);
-    }
-    PWSTR known = nullptr;
-    FileName folder;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)))
-        folder = FileName(known);
-    ::CoTaskMemFree(known);
-    return folder;
+    if (const std::optional<std::wstring> value = environmentValue(L"LOCALAPPDATA");
+        value && FileName(*value).isAbsolute())
+        return FileName(*value);
+    return knownFolder(FOLDERID_LocalAppData);
 }
 
 }  // namespace kestrane::system

@@ -47,12 +47,6 @@ std::optional<std::wstring> virtualStoreName(std::wstring_view named,
 // Whether the name lies under one of the virtualized folders.
 bool inVirtualizedFolder(std::wstring_view named, const VirtualizedFolders &folders);
 
-// The name on the drive itself of a name on the drive's administrative
-// share, "\\?\C:\..." for "\\?\UNC\server\C$\...". None for any other name.
-// Both name the same file only where the server is this computer, which
-// the caller must make sure of.
-std::optional<std::wstring> driveNameOfShare(std::wstring_view name);
-
 // The file the editor works on when the user names `named`: on Windows its
 // VirtualStore copy when that exists as a file, else `named` itself.
 // Elsewhere always `named`. The copy is looked for under the name that the

@@ -71,11 +71,12 @@ inline std::error_code gameWrites(GameWrite write, const std::filesystem::path &
         writeBytes(gamesNewFile(save), gamesNewSave());
         return renameOver(save);
     case GameWrite::WriteInPlace: {
-        system::RawFile file;
-        if (const std::error_code error = file.open(save, system::RawFile::Mode::ReadWrite))
+        std::error_code error;
+        const auto file = system::openFile(save, system::OpenMode::ReadWrite, {}, error);
+        if (!file)
             return error;
         const std::uint8_t byte = kGamesByte;
-        return file.writeAt(kGamesPosition - 1, std::span(&byte, 1));
+        return file->writeAt(kGamesPosition - 1, std::span(&byte, 1));
     }
     case GameWrite::CutShort: {
 #ifdef _WIN32

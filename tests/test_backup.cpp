@@ -16,6 +16,8 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include "system/windowsfiles.h"
+
 #include <cwctype>
 #else
 #include <sys/stat.h>

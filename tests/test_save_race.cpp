@@ -227,8 +227,11 @@ TEST_F(SaveFileTest, AnOpenFileIsNamedOnlyByTheNamesThatLeadToIt)
     const auto other = makeSave(patternBytes(kSaveSize), "slot 2.sav");
     const auto link = dir / "second name.sav";
     std::filesystem::create_hard_link(save, link);
-    kestrane::system::RawFile file;
-    ASSERT_FALSE(file.open(save, kestrane::system::RawFile::Mode::ReadWrite));
+    std::error_code error;
+    const auto opened =
+        kestrane::system::openFile(save, kestrane::system::OpenMode::ReadWrite, {}, error);
+    ASSERT_TRUE(opened) << error.message();
+    const kestrane::system::OpenFile &file = *opened;
     std::uint64_t size = 0;
     ASSERT_FALSE(file.currentSize(size));
     EXPECT_EQ(size, kSaveSize);

@@ -3,6 +3,7 @@
 // backs up that copy and leaves the original alone.
 #include "gamefile/savefile.h"
 #include "system/virtualstore.h"
+#include "system/windowsnames.h"
 #include "messages.h"
 #include "testfiles.h"
 
@@ -157,7 +158,7 @@ class DriveNameOfShare : public ::testing::TestWithParam<ShareCase> {};
 TEST_P(DriveNameOfShare, IsTheNameOnTheDrive)
 {
     const ShareCase &c = GetParam();
-    const std::optional<std::wstring> drive = kestrane::system::driveNameOfShare(c.named);
+    const std::optional<std::wstring> drive = kestrane::system::windowsnames::driveNameOfShare(c.named);
     EXPECT_EQ(drive.has_value(), c.expected.has_value());
     if (drive && c.expected) {
         EXPECT_TRUE(*drive == *c.expected) << std::filesystem::path(*drive);
