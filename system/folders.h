@@ -23,8 +23,7 @@ std::error_code makeFolders(const FileName &folder);
 // counts as what it leads to; on Windows, as the kind of link it was made
 // as (a file link or a folder link). Any failure, even after a part of the
 // folder was read, is returned, and `names` is then not all there is.
-std::error_code listFiles(const FileName &folder,
-                          std::vector<FileName> &names);
+std::error_code listFiles(const FileName &folder, std::vector<FileName> &names);
 
 // Deletes the file; never a folder.
 std::error_code removeFile(const FileName &file);

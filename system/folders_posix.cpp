@@ -130,8 +130,7 @@ std::error_code makeFolders(const FileName &folder)
     return syncFolder(parent.empty() ? FileName(".") : parent);
 }
 
-std::error_code listFiles(const FileName &folder,
-                          std::vector<FileName> &names)
+std::error_code listFiles(const FileName &folder, std::vector<FileName> &names)
 {
     names.clear();
     if (hasNul(folder))

@@ -62,8 +62,7 @@ std::error_code makeFolders(const FileName &folder)
     return syncFolder(parent);
 }
 
-std::error_code listFiles(const FileName &folder,
-                          std::vector<FileName> &names)
+std::error_code listFiles(const FileName &folder, std::vector<FileName> &names)
 {
     names.clear();
     std::wstring pattern;

@@ -207,6 +207,6 @@ TEST_P(OwnReason, IsWordedInTheUsersLanguage)
 INSTANTIATE_TEST_SUITE_P(EachReason, OwnReason, ::testing::Values(
     kestrane::system::FileError::NotRegularFile, kestrane::system::FileError::UnexpectedEnd,
     kestrane::system::FileError::ShortWrite, kestrane::system::FileError::NulInName,
-    kestrane::system::FileError::NoBackupFolder));
+    kestrane::system::FileError::NoBackupFolder, kestrane::system::FileError::UnsafeFolder));
 
 }  // namespace
