@@ -110,14 +110,6 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                      [](Failure &f) { f.fileSize = 100; }),
                 "Cannot read file " + kShown + ":\nIt is 100 bytes long, but a save file has at "
                 "least 7117 bytes.\n\nNothing was loaded."},
-    MessageCase{"OutOfRange",
-                with(failure(Failure::Kind::ValueOutOfRange, Operation::Save),
-                     [](Failure &f) {
-                         f.field = Field::Armor;
-                         f.text = "300";
-                     }),
-                "Cannot write file " + kShown + ":\nArmor hits left takes a whole number from 0 "
-                "to 255, and \u201c300\u201d is not one.\n\nThe file was not changed."},
     MessageCase{"BackupFailed",
                 with(failure(Failure::Kind::BackupFailed, Operation::Save),
                      [](Failure &f) {
@@ -153,6 +145,16 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                 "file while it was being saved, so the values did not reach it.\n\nOpen the file "
                 "again to see what it holds now."}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+
+// A value no field can take is refused before the file is used, and
+// worded as a save that changed nothing.
+TEST(RefusedValueMessage, SaysWhichValueAndThatTheFileStaysAsItWas)
+{
+    EXPECT_EQ(kestrane::ui::refusedValueMessage(
+                  {.fileName = kSave, .field = Field::Armor, .text = "300"}),
+              "Cannot write file " + kShown + ":\nArmor hits left takes a whole number from 0 "
+              "to 255, and \u201c300\u201d is not one.\n\nThe file was not changed.");
+}
 
 // A name is shown exactly as it is; only what cannot be shown at all
 // becomes U+FFFD.

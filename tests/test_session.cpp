@@ -160,11 +160,8 @@ TEST_P(RefusedValueTest, IsReportedAndItsBoxFocused)
     EXPECT_EQ(window.messages[0].title, "S. Kestrane 4");
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(window.messages[0].text,
-              kestrane::ui::failureMessage({.kind = Failure::Kind::ValueOutOfRange,
-                                            .operation = kestrane::gamefile::Operation::Save,
-                                            .fileName = path,
-                                            .field = GetParam().field,
-                                            .text = GetParam().text}));
+              kestrane::ui::refusedValueMessage(
+                  {.fileName = path, .field = GetParam().field, .text = GetParam().text}));
     EXPECT_NE(window.messages[0].text.find(std::string("\u201c") + GetParam().text + "\u201d"),
               std::string::npos);
     EXPECT_EQ(readBytes(path), original);

@@ -284,8 +284,9 @@ std::vector<std::string_view> windowTexts()
 std::vector<std::string> warnings()
 {
     const auto failure = [](Failure::Kind kind, Operation operation) {
-        return Failure{.kind = kind, .operation = operation, .fileName = FileName::fromUtf8("slot.sav"),
-                       .reason = "reason", .fileSize = 10, .field = Field::Item, .text = "300"};
+        return Failure{.kind = kind, .operation = operation,
+                       .fileName = FileName::fromUtf8("slot.sav"), .reason = "reason",
+                       .fileSize = 10};
     };
     Failure protectedFolder = failure(Failure::Kind::FileUnusable, Operation::Save);
     protectedFolder.protectedFolder = true;
@@ -296,7 +297,8 @@ std::vector<std::string> warnings()
     return {failureMessage(failure(Failure::Kind::FileUnusable, Operation::Load)),
             failureMessage(protectedFolder),
             failureMessage(failure(Failure::Kind::TooShort, Operation::Load)),
-            failureMessage(failure(Failure::Kind::ValueOutOfRange, Operation::Save)),
+            refusedValueMessage(
+                {.fileName = FileName::fromUtf8("slot.sav"), .field = Field::Item, .text = "300"}),
             failureMessage(failure(Failure::Kind::BackupFailed, Operation::Save)),
             failureMessage(backupIn),
             failureMessage(failure(Failure::Kind::PartlyWritten, Operation::Save)),

@@ -145,13 +145,14 @@ std::optional<gamefile::FieldValues> EditorSession::valuesShown(const system::Fi
         std::string text = m_window.fieldText(field);
         const std::optional<std::uint8_t> value = textToByte(text);
         if (!value) {
-            // Named as every other warning of a save names the file: the
-            // game's own copy, where it has one.
-            report({.kind = Failure::Kind::ValueOutOfRange,
-                    .operation = gamefile::Operation::Save,
-                    .fileName = system::fileInUse(fileName),
-                    .field = field,
-                    .text = std::move(text)});
+            // The warning, named as every other warning of a save names the
+            // file (the game's own copy, where it has one); then the box
+            // takes the focus with its text selected, for typing over.
+            m_window.showMessage({MessageIcon::Warning, std::string(kWindowCaption),
+                                  refusedValueMessage({.fileName = system::fileInUse(fileName),
+                                                       .field = field,
+                                                       .text = std::move(text)})});
+            m_window.focusField(field);
             return std::nullopt;
         }
         values[i] = *value;
@@ -159,14 +160,10 @@ std::optional<gamefile::FieldValues> EditorSession::valuesShown(const system::Fi
     return values;
 }
 
-// The warning, and then the box whose value cannot be saved takes the
-// focus with its text selected, for typing over.
 void EditorSession::report(const Failure &failure)
 {
     m_window.showMessage(
         {MessageIcon::Warning, std::string(kWindowCaption), failureMessage(failure)});
-    if (failure.kind == Failure::Kind::ValueOutOfRange)
-        m_window.focusField(failure.field);
 }
 
 bool EditorSession::confirmOverwrite(const system::FileName &fileName)

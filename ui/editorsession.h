@@ -84,7 +84,7 @@ private:
     // The four boxes' values; nothing, once the warning is shown and the box
     // focused, when a box's text is no byte. `fileName` is the save's.
     std::optional<gamefile::FieldValues> valuesShown(const system::FileName &fileName);
-    // The warning, and where a value was refused, its box focused.
+    // The warning of a load or save that did not happen.
     void report(const gamefile::Failure &failure);
     bool confirmOverwrite(const system::FileName &fileName);
 

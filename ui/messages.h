@@ -18,6 +18,17 @@ using system::displayName;
 // file, what went wrong, and what became of the file or the boxes.
 std::string failureMessage(const gamefile::Failure &failure);
 
+// A value typed into a box that no field can take (textToByte): refused
+// before the file is used, so nothing of it changed.
+struct RefusedValue {
+    system::FileName fileName;  // the save it was to go into
+    gamefile::Field field = gamefile::Field::HPL;
+    std::string text{};  // as it was typed (UTF-8)
+};
+
+// The warning for it, worded as a save's that changed nothing.
+std::string refusedValueMessage(const RefusedValue &refused);
+
 // The question before a save writes over values that changed on disk since
 // the file was loaded or last saved (UTF-8, lines separated by "\n").
 std::string changedOnDiskQuestion(const system::FileName &fileName);
