@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -416,7 +415,7 @@ std::optional<system::FileName> MainWindow::chooseFileToOpen()
     if (!fileName) {
         showMessage({ui::MessageIcon::Warning, std::string(ui::kWindowCaption),
                      ui::format(ui::translate(ui::kNameNotText),
-                                {QDir::toNativeSeparators(chosen).toStdString()})});
+                                {system::displayName(toPath(chosen))})});
     }
     return fileName;
 }

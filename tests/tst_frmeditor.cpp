@@ -678,16 +678,19 @@ void tst_frmEditor::nameKeepsItsBytes_data()
     QTest::addColumn<QByteArray>("folder");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("inTheDialog");  // Qt lists only names that are UTF-8
+    QTest::addColumn<bool>("asQUrl");  // dropped from a Qt program: QMimeData::setUrls
 
-    // Next to each, a file whose name shows the same where a byte that is
-    // no UTF-8 reads as U+FFFD: a name that went through QString opens it.
-    QTest::newRow("byte 0xE9") << QByteArray() << QByteArray("save\xE9.sav") << false;
-    QTest::newRow("byte 0xE9 in the folder") << QByteArray("games\xE9") << QByteArray("save.sav") << false;
-    QTest::newRow("bytes 0xC3 0x28") << QByteArray() << QByteArray("slot\xC3\x28.sav") << false;
-    QTest::newRow("U+00E9") << QByteArray() << QByteArray("save\xC3\xA9.sav") << true;
-    QTest::newRow("U+65E5 U+672C") << QByteArray() << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC.sav") << true;
-    QTest::newRow("U+1F3AE") << QByteArray() << QByteArray("slot \xF0\x9F\x8E\xAE.sav") << true;
-    QTest::newRow("U+FFFD, the file's own") << QByteArray() << QByteArray("save\xEF\xBF\xBD.sav") << true;
+    // Next to each name that is no UTF-8, a file whose name shows the same
+    // where such a byte reads as U+FFFD: a name that went through QString
+    // opens that one.
+    QTest::newRow("byte 0xE9") << QByteArray() << QByteArray("save\xE9.sav") << false << false;
+    QTest::newRow("byte 0xE9, as QUrl") << QByteArray() << QByteArray("save\xE9.sav") << false << true;
+    QTest::newRow("byte 0xE9 in the folder") << QByteArray("games\xE9") << QByteArray("save.sav") << false << false;
+    QTest::newRow("bytes 0xC3 0x28") << QByteArray() << QByteArray("slot\xC3\x28.sav") << false << false;
+    QTest::newRow("U+00E9") << QByteArray() << QByteArray("save\xC3\xA9.sav") << true << false;
+    QTest::newRow("U+65E5 U+672C") << QByteArray() << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC.sav") << true << false;
+    QTest::newRow("U+1F3AE") << QByteArray() << QByteArray("slot \xF0\x9F\x8E\xAE.sav") << true << false;
+    QTest::newRow("U+FFFD, the file's own") << QByteArray() << QByteArray("save\xEF\xBF\xBD.sav") << true << false;
 }
 
 // A dropped file, and one chosen in the open dialog where Qt lists it, opens
@@ -698,6 +701,7 @@ void tst_frmEditor::nameKeepsItsBytes()
     QFETCH(QByteArray, folder);
     QFETCH(QByteArray, name);
     QFETCH(bool, inTheDialog);
+    QFETCH(bool, asQUrl);
 
     // Each row in a folder of its own, away from the other rows' files.
     static int row = 0;
@@ -720,9 +724,12 @@ void tst_frmEditor::nameKeepsItsBytes()
     const std::vector<kestrane::system::FileName> before = filesIn(path);
 
     // As file managers offer it: the bytes percent-encoded, "%E9".
+    const QByteArray url = "file://" + path.toPercentEncoding("/");
     QMimeData data;
-    data.setData(QStringLiteral("text/uri-list"),
-                 "file://" + path.toPercentEncoding("/") + "\r\n");
+    if (asQUrl)
+        data.setUrls({QUrl::fromEncoded(url)});
+    else
+        data.setData(QStringLiteral("text/uri-list"), url + "\r\n");
     auto *client = child<QWidget>("client");
     QDragEnterEvent enter(client->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(client, &enter);
@@ -753,9 +760,10 @@ void tst_frmEditor::nameKeepsItsBytes()
     QCOMPARE(readBytesNamed(path), saveWith(11, 22, 3, 4));
 }
 
-// Where a file with the bytes U+FFFD stands beside one whose name is no
-// UTF-8, the dialog's name cannot tell them apart: the choice is refused,
-// by the name as the dialog showed it, and nothing changes.
+// Qt reads names as UTF-8 and shows a byte that is no UTF-8 as U+FFFD. Where
+// a file whose name holds U+FFFD stands beside one whose name is no UTF-8,
+// the dialog's name cannot tell them apart: the choice is refused, by the
+// name as the dialog showed it, and nothing changes.
 void tst_frmEditor::chosenNameThatCannotBeBytesIsRefused()
 {
     const QByteArray good = writeBytesNamed(QByteArray("good.sav"), saveWith(1, 2, 3, 4));
@@ -763,9 +771,38 @@ void tst_frmEditor::chosenNameThatCannotBeBytesIsRefused()
     const QByteArray ownReplacement = writeBytesNamed(QByteArray("save\xEF\xBF\xBD.sav"), saveWith(9, 9, 9, 9));
     QVERIFY(m_window->loadFile(QFile::decodeName(good)));
     setBoxes({"5", "6", "7", "8"});
-
-    SeenMessage seen;
     const QString shown = QFile::decodeName(ownReplacement);
+    QVERIFY(::unlink(ownReplacement.constData()) == 0);
+
+    // Alone, the file that is no UTF-8 is not in Qt's list, and its name as
+    // shown is no file: the dialog says so itself and stays open.
+    QString qtSaid;
+    whenModal([&shown](QWidget *modal) {
+        auto *name = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            modal->close();
+            return;
+        }
+        name->setText(shown);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    whenModal([&qtSaid](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            qtSaid = box->text();
+        QWidget *dialog = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        modal->close();
+        if (dialog)
+            QTimer::singleShot(0, dialog, [dialog] { dialog->close(); });
+    });
+    QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
+    waitUntilActive();
+    QVERIFY2(qtSaid.contains(QStringLiteral("not found")), qPrintable(qtSaid));
+    QCOMPARE(QByteArray::fromStdString(m_window->currentFileName().native()), good);
+
+    // Beside a file whose name is those very bytes, the dialog takes the
+    // name; the window refuses it.
+    writeBytesNamed(QByteArray("save\xEF\xBF\xBD.sav"), saveWith(9, 9, 9, 9));
+    SeenMessage seen;
     openThroughDialog(shown, &seen);
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.format, Qt::PlainText);
