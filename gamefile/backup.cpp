@@ -117,9 +117,10 @@ NativeString hashTag(const NativeString &name)
 }
 
 // The copies of one save: their names start with `prefix` (the save's
-// name and a space) and hold `tag`.
+// name and a space), as the system compares names (on Windows regardless
+// of letter case), and hold `tag`.
 struct BackupSet {
-    NativeString prefix;
+    NativeString prefix;  // in the form the system compares names in
     NativeString tag;
 };
 
@@ -133,7 +134,7 @@ BackupSet backupSet(const std::filesystem::path &saveFile)
 {
     BackupSet set;
     const NativeString part = savePart(saveFile);
-    set.prefix = part + native(" ");
+    set.prefix = system::comparedForm(part + native(" "));
     const NativeString folder = system::realFolder(saveFile);
     const NativeString name = saveFile.filename().native();
     const bool whole = part == name || name.empty();
@@ -195,8 +196,24 @@ bool readEarlier(NativeView rest, const BackupSet &set, Copy &copy)
     return true;
 }
 
+// Whether `name` begins with the set's prefix, as the system compares
+// names: "SLOT1.SAV" and "slot1.sav" are one file on Windows.
+bool hasPrefix(const NativeString &name, const BackupSet &set)
+{
+    return name.size() >= set.prefix.size()
+        && system::comparedForm(name.substr(0, set.prefix.size())) == set.prefix;
+}
+
 // The copies of the set in `folder`, newest first. Only a whole listing
 // shows which copies are the newest; a failed one is returned as such.
+//
+// A copy whose number no next one can follow is none of them: one numbered
+// above kLastCounter, or one of an unbroken run of numbers that ends at
+// kLastCounter. Saves never number copies near there (that takes a
+// hundred million of them): such a name was given by hand. Taken for the
+// newest, it would leave the next copy no number, and every save would be
+// refused. It is left as it is: not the newest, not compared with the
+// save, and neither counted among the copies kept nor deleted.
 std::error_code listCopies(const std::filesystem::path &folder, const BackupSet &set,
                            std::vector<Copy> &copies)
 {
@@ -206,7 +223,7 @@ std::error_code listCopies(const std::filesystem::path &folder, const BackupSet 
         return error;
     for (const std::filesystem::path &file : files) {
         const NativeString &name = file.native();
-        if (!name.starts_with(set.prefix))
+        if (!hasPrefix(name, set))
             continue;
         const NativeView rest = NativeView(name).substr(set.prefix.size());
         Copy copy;
@@ -216,6 +233,13 @@ std::error_code listCopies(const std::filesystem::path &folder, const BackupSet 
         }
     }
     std::sort(copies.begin(), copies.end(), newerThan);
+    // The first number that no copy can be given; numbered copies come
+    // first, the highest numbers first.
+    std::uint64_t beyond = kLastCounter + 1;
+    auto first = copies.begin();
+    for (; first != copies.end() && first->numbered && first->counter + 1 >= beyond; ++first)
+        beyond = std::min(beyond, first->counter);
+    copies.erase(copies.begin(), first);
     return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -99,6 +100,16 @@ std::string tagOf(const std::filesystem::path &save)
     return name.substr(nameOf(save).size() + 1, 16);
 }
 
+// How many of `files` are copies numbered `number`, of whichever save.
+std::size_t numbered(const std::vector<std::filesystem::path> &files, std::uint64_t number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, " %04llu ", static_cast<unsigned long long>(number));
+    return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [&](const auto &file) {
+        return nameOf(file).find(text) != std::string::npos;
+    }));
+}
+
 // The name earlier versions gave the `n`th copy of `save` made within the
 // millisecond of `time` (UTC), with the save's tag or another.
 std::filesystem::path earlierName(const std::filesystem::path &save,
@@ -184,6 +195,101 @@ TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);
 }
+
+// Whether `text` is well-formed UTF-8: each character in its shortest
+// form, no halves of surrogate pairs, nothing past U+10FFFF.
+bool validUtf8(std::u8string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+            : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto unit = static_cast<unsigned char>(text[i + k]);
+            if ((unit & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (unit & 0x3F);
+        }
+        const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A long save name of characters of two, three or four bytes in UTF-8,
+// after `lead` ASCII letters, so that the cut falls at every place within a
+// character: the copy's name keeps whole characters, as many as fit, and
+// stays within 255 bytes, and the copy is made.
+struct LongName {
+    std::string name;
+    std::u8string character;
+    std::size_t lead;
+};
+
+void PrintTo(const LongName &name, std::ostream *out) { *out << name.name; }
+
+class LongNameTest : public BackupTest, public ::testing::WithParamInterface<LongName> {};
+
+TEST_P(LongNameTest, IsCutBetweenCharacters)
+{
+    const std::u8string &character = GetParam().character;
+    std::u8string saveName(GetParam().lead, u8'a');
+    while (saveName.size() < 240)
+        saveName += character;
+    saveName += u8".sav";
+    const auto save = dir.path() / saveName;
+
+    // The highest number a copy is given, eight digits.
+    const std::filesystem::path copyName = backupName(save, 99'999'999, kTime);
+#ifdef _WIN32
+    const std::wstring &units = copyName.native();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+        ASSERT_FALSE(low) << "half a character at " << i;
+        if (high) {
+            ASSERT_TRUE(i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+                << "half a character at " << i;
+            ++i;
+        }
+    }
+#endif
+    const std::u8string name = copyName.u8string();
+    EXPECT_TRUE(validUtf8(name));
+    EXPECT_LE(name.size(), 255U);
+    EXPECT_GT(name.size() + character.size(), 255U) << "a character more would have fit";
+    const std::u8string part = name.substr(0, name.find(u8' '));
+    EXPECT_TRUE(saveName.starts_with(part));
+    EXPECT_EQ((part.size() - GetParam().lead) % character.size(), 0U) << "a character was cut";
+
+    const Bytes original = patternBytes(kSaveSize);
+    writeBytes(save, original);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    ASSERT_EQ(copies().size(), 1U);
+    EXPECT_EQ(readBytes(copies()[0]), original);
+    EXPECT_TRUE(validUtf8(copies()[0].filename().u8string()));
+}
+
+std::vector<LongName> longNames()
+{
+    // "é" U+00E9, "あ" U+3042, "😀" U+1F600.
+    const std::pair<const char *, std::u8string> characters[] = {
+        {"U00E9", u8"\u00E9"}, {"U3042", u8"\u3042"}, {"U1F600", u8"\U0001F600"}};
+    std::vector<LongName> names;
+    for (const auto &[code, character] : characters) {
+        for (std::size_t lead = 0; lead < character.size(); ++lead)
+            names.push_back({std::string(code) + "After" + std::to_string(lead), character, lead});
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, LongNameTest, ::testing::ValuesIn(longNames()),
+    [](const ::testing::TestParamInfo<LongName> &info) { return info.param.name; });
 
 TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
 {
@@ -571,6 +677,42 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnsafeFolderTest, ::testing::Values(
     [](const ::testing::TestParamInfo<UnsafeFolder> &info) { return std::string(info.param.name); });
 #endif
 
+// A save named in other letters: on Windows the same file, with one
+// numbering, one check for a copy of the same bytes and one limit of 20
+// copies, whichever name it was saved through; on Linux, where the names
+// are two files, each has its own.
+TEST_F(BackupTest, ASaveNamedInOtherLettersIsOneSetWhereItIsOneFile)
+{
+#ifdef _WIN32
+    const bool oneFile = true;
+#else
+    const bool oneFile = false;
+#endif
+    const std::filesystem::path names[] = {dir.path() / "slot1.sav", dir.path() / "SLOT1.SAV"};
+    for (const auto &name : names)
+        writeBytes(name, patternBytes(kSaveSize));
+    ASSERT_EQ(filesIn(dir.path()).size(), oneFile ? 1U : 2U);
+
+    // Each save through the other name, with other values than the one
+    // before: each finds the file changed, and makes a copy.
+    for (int i = 0; i < 44; ++i) {
+        request.values[0] = static_cast<std::uint8_t>(i);
+        ASSERT_EQ(saveFile(names[i % 2]).status, Status::Done) << "save " << i;
+    }
+    EXPECT_EQ(copies().size(), oneFile ? 20U : 40U);
+    EXPECT_EQ(numbered(copies(), oneFile ? 44 : 22), oneFile ? 1U : 2U) << "the copies are not numbered as one";
+    EXPECT_EQ(numbered(copies(), oneFile ? 45 : 23), 0U);
+
+    // The same values again, through one name and then the other: the
+    // first copies what the last save left; the second finds that copy,
+    // made through the other name, holding the file as it is, and makes none.
+    ASSERT_EQ(saveFile(names[0]).status, Status::Done);
+    ASSERT_EQ(saveFile(names[1]).status, Status::Done);
+    EXPECT_EQ(copies().size(), oneFile ? 20U : 40U);
+    EXPECT_EQ(numbered(copies(), oneFile ? 45 : 23), oneFile ? 1U : 2U);
+    EXPECT_EQ(numbered(copies(), oneFile ? 46 : 24), 0U);
+}
+
 #ifdef _WIN32
 // Windows takes names regardless of letter case: the same folder, however
 // its letters are typed, keeps one set of copies.
@@ -738,11 +880,12 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
         EXPECT_TRUE(std::filesystem::exists(other)) << other;
     for (const auto &folder : folders)
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    // 20 kept: the copy just made and the 19 newest of those before.
     for (std::size_t i = 0; i < earlier.size(); ++i) {
-        const bool newest = i >= earlier.size() - (kBackupsKept - 1);
+        const bool newest = i >= earlier.size() - 19;
         EXPECT_EQ(std::filesystem::exists(backups / earlier[i]), newest) << earlier[i];
     }
-    EXPECT_EQ(copies().size(), kBackupsKept + others.size() + folders.size());
+    EXPECT_EQ(copies().size(), 20U + others.size() + folders.size());
     char next[32];
     std::snprintf(next, sizeof next, " %04llu ", static_cast<unsigned long long>(GetParam().next));
     bool madeNow = false;
@@ -804,6 +947,77 @@ INSTANTIATE_TEST_SUITE_P(Copies, PruningTest, ::testing::Values(
             },
             16}),
     [](const ::testing::TestParamInfo<Pruning> &info) { return std::string(info.param.name); });
+
+// A copy whose number no next one can follow (named by hand: saves never
+// get there) is not the newest: saves go on, numbered after the newest
+// copy that leaves room, and the odd copy is left as it is, even when it
+// holds the very bytes of the save, and is not one of the 20 kept.
+struct OddNumbers {
+    const char *name;
+    std::vector<std::uint64_t> numbers;
+};
+
+void PrintTo(const OddNumbers &odd, std::ostream *out) { *out << odd.name; }
+
+class OddNumberTest : public BackupTest, public ::testing::WithParamInterface<OddNumbers> {};
+
+TEST_P(OddNumberTest, NeitherBlocksTheSavesNorIsDeleted)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    std::filesystem::create_directories(backups);
+    for (std::uint8_t n = 1; n <= 3; ++n)
+        writeBytes(backups / backupName(save, n, kTime), {n});
+    std::vector<std::filesystem::path> odd;
+    for (const std::uint64_t number : GetParam().numbers) {
+        const auto made = kTime + std::chrono::minutes{static_cast<int>(odd.size())};
+        odd.push_back(backups / backupName(save, number, made));
+        writeBytes(odd.back(), original);
+    }
+
+    const SaveResult first = saveFile(save);
+    ASSERT_EQ(first.status, Status::Done) << (first.failure ? first.failure->reason : "");
+    ASSERT_EQ(numbered(copies(), 4), 1U) << "not numbered after the newest that leaves room";
+    for (const auto &copy : copies()) {
+        if (numbered({copy}, 4)) {
+            EXPECT_EQ(readBytes(copy), original);
+        }
+    }
+
+    // 25 more saves, each with other values: the numbered copies are pruned
+    // to 20, the odd ones stay.
+    for (int i = 0; i < 25; ++i) {
+        request.values[0] = static_cast<std::uint8_t>(10 + i);
+        ASSERT_EQ(saveFile(save).status, Status::Done) << "save " << i;
+    }
+    for (const auto &copy : odd)
+        EXPECT_EQ(readBytes(copy), original) << copy;
+    EXPECT_EQ(copies().size(), 20U + odd.size());
+    EXPECT_EQ(numbered(copies(), 29), 1U);
+    EXPECT_EQ(numbered(copies(), 10), 1U);
+    EXPECT_EQ(numbered(copies(), 9), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, OddNumberTest, ::testing::Values(
+    OddNumbers{"TheLastThatFits", {99'999'999}},
+    OddNumbers{"NineDigits", {100'000'000}},
+    OddNumbers{"EighteenDigits", {999'999'999'999'999'999}},
+    OddNumbers{"ARunEndingAtTheLast", {99'999'997, 99'999'998, 99'999'999}},
+    OddNumbers{"TheLastTwiceAndMore", {99'999'999, 99'999'999, 123'456'789'012}}),
+    [](const ::testing::TestParamInfo<OddNumbers> &info) { return std::string(info.param.name); });
+
+// A copy numbered far ahead, that a next one can still follow, is the
+// newest: the next copy is numbered after it.
+TEST_F(BackupTest, AFarNumberThatLeavesRoomIsTheNewest)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    std::filesystem::create_directories(backups);
+    writeBytes(backups / backupName(save, 1, kTime), {1});
+    writeBytes(backups / backupName(save, 99'999'997, kTime), {2});
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    EXPECT_EQ(numbered(copies(), 99'999'998), 1U);
+    EXPECT_EQ(copies().size(), 3U);
+}
 
 // A save that fails deletes no copy: the older ones may be all that is
 // left of the file as it was.
