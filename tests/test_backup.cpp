@@ -19,6 +19,10 @@
 #ifdef _WIN32
 #include <cwctype>
 #else
+#include "system/datafolder_posix.h"
+
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -675,6 +679,219 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnsafeFolderTest, ::testing::Values(
     UnsafeFolder{"FolderAboveWritableByOthers",
                  [](const auto &backups, const auto &) { return openTo(backups.parent_path(), 01733); }}),
     [](const ::testing::TestParamInfo<UnsafeFolder> &info) { return std::string(info.param.name); });
+
+// Run as root with another user's folder as its data folder (HOME kept by
+// "sudo -E"), the save makes no folder there: root's folders would lock
+// that user out of their own.
+TEST_F(BackupTest, NoFolderIsMadeInAnotherUsersFolder)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    if (!giveAway(data.path()))
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+
+    const SaveResult failed = saveFile(save);
+    EXPECT_EQ(failed.status, Status::Failed);
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(failed.failure->error, kestrane::system::FileError::UnsafeFolder);
+    EXPECT_TRUE(filesIn(data.path()).empty()) << filesIn(data.path()).front();
+}
+
+// Who else is in a group, as the system's account database tells it: the
+// users who have it as their primary group, and its listed members.
+std::vector<uid_t> othersIn(gid_t gid)
+{
+    std::vector<uid_t> others;
+    ::setpwent();
+    while (const passwd *account = ::getpwent()) {
+        if (account->pw_gid == gid && account->pw_uid != ::geteuid())
+            others.push_back(account->pw_uid);
+    }
+    ::endpwent();
+    std::vector<std::string> members;
+    if (const group *found = ::getgrgid(gid)) {
+        for (char *const *member = found->gr_mem; *member; ++member)
+            members.emplace_back(*member);
+    }
+    for (const auto &member : members) {
+        const passwd *account = ::getpwnam(member.c_str());
+        if (!account || account->pw_uid != ::geteuid())
+            others.push_back(account ? account->pw_uid : 0);
+    }
+    return others;
+}
+
+// This user's own group, when no one else is in it (user private groups).
+std::optional<gid_t> privateGroup()
+{
+    if (othersIn(::getegid()).empty())
+        return ::getegid();
+    return std::nullopt;
+}
+
+// A group that is another user's primary group; one that lists another user
+// as a member, and is no one's primary group.
+std::optional<gid_t> groupOfAnotherUser(bool listed)
+{
+    std::optional<gid_t> found;
+    std::vector<gid_t> primary;
+    ::setpwent();
+    while (const passwd *account = ::getpwent()) {
+        if (account->pw_uid != ::geteuid())
+            primary.push_back(account->pw_gid);
+    }
+    ::endpwent();
+    ::setgrent();
+    while (const group *candidate = ::getgrent()) {
+        const bool isPrimary = std::find(primary.begin(), primary.end(), candidate->gr_gid) != primary.end();
+        const bool hasMembers = candidate->gr_mem && *candidate->gr_mem;
+        if (candidate->gr_gid != ::getegid() && (listed ? hasMembers && !isPrimary : isPrimary)) {
+            found = candidate->gr_gid;
+            break;
+        }
+    }
+    ::endgrent();
+    if (found && othersIn(*found).empty())
+        return std::nullopt;
+    return found;
+}
+
+bool setGroup(const std::filesystem::path &folder, std::optional<gid_t> gid, unsigned mode)
+{
+    return gid && ::chown(folder.c_str(), static_cast<uid_t>(-1), *gid) == 0
+        && ::chmod(folder.c_str(), mode) == 0;
+}
+
+// Adds entries to the folder's ACL, as setfacl's -m takes them; "%u" stands
+// for `id`.
+bool setAcl(const std::filesystem::path &folder, const char *entries, std::optional<unsigned> id = 65534)
+{
+    if (!id || std::system("command -v setfacl >/dev/null") != 0)
+        return false;
+    char text[128];
+    std::snprintf(text, sizeof text, entries, *id);
+    const std::string command = "setfacl -m '" + std::string(text) + "' '" + folder.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// The folder that holds the backup folder, open to writes by a group or by
+// entries of an ACL: safe when no one but the user can write through them,
+// as with user private groups and umask 002; else the save is refused.
+struct FolderAbove {
+    const char *name;
+    // Opens the folder; false when this user or system cannot.
+    std::function<bool(const std::filesystem::path &folder)> open;
+    bool safe;
+};
+
+void PrintTo(const FolderAbove &folder, std::ostream *out) { *out << folder.name; }
+
+class FolderAboveTest : public BackupTest, public ::testing::WithParamInterface<FolderAbove> {};
+
+TEST_P(FolderAboveTest, IsSafeWhenNoOneElseCanWrite)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    const auto above = backups.parent_path();
+    std::filesystem::create_directories(above);
+    std::filesystem::permissions(above, std::filesystem::perms(0700));
+    if (!GetParam().open(above))
+        GTEST_SKIP() << "this user cannot make the folder so, or no such group is here";
+
+    const SaveResult result = saveFile(save);
+    if (GetParam().safe) {
+        ASSERT_EQ(result.status, Status::Done) << (result.failure ? result.failure->reason : "");
+        ASSERT_EQ(copies().size(), 1U);
+        EXPECT_EQ(readBytes(copies()[0]), original);
+        EXPECT_EQ(modeOf(backups) & 0777U, 0700U);  // setgid, as the folder above, or not
+    } else {
+        EXPECT_EQ(result.status, Status::Failed);
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->kind, Failure::Kind::BackupFailed);
+        EXPECT_EQ(result.failure->error, kestrane::system::FileError::UnsafeFolder);
+        EXPECT_EQ(readBytes(save), original);
+        EXPECT_FALSE(std::filesystem::exists(backups));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderAboveTest, ::testing::Values(
+    FolderAbove{"OpenToItsOwnersPrivateGroup",
+                [](const auto &folder) { return setGroup(folder, privateGroup(), 0770); }, true},
+    FolderAbove{"SetgidOpenToItsOwnersPrivateGroup",
+                [](const auto &folder) { return setGroup(folder, privateGroup(), 02775); }, true},
+    FolderAbove{"OpenToAnotherUsersPrimaryGroup",
+                [](const auto &folder) { return setGroup(folder, groupOfAnotherUser(false), 0770); },
+                false},
+    FolderAbove{"OpenToAGroupListingAnotherUser",
+                [](const auto &folder) { return setGroup(folder, groupOfAnotherUser(true), 0770); },
+                false},
+    FolderAbove{"ReadableByAnotherUsersGroup",
+                [](const auto &folder) { return setGroup(folder, groupOfAnotherUser(false), 0750); },
+                true},
+    FolderAbove{"AclLetsAnotherUserWrite",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rwx"); }, false},
+    FolderAbove{"AclLetsAnotherUserWriteButItsMaskDoesNot",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rwx,m::rx"); }, true},
+    FolderAbove{"AclLetsAnotherUserRead",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rx"); }, true},
+    FolderAbove{"AclLetsItsOwnerWriteByName",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rwx", ::geteuid()); }, true},
+    FolderAbove{"AclLetsAnotherUsersGroupWrite",
+                [](const auto &folder) {
+                    return setAcl(folder, "g:%u:rwx", groupOfAnotherUser(false));
+                },
+                false},
+    FolderAbove{"AclLetsItsOwnersPrivateGroupWrite",
+                [](const auto &folder) { return setAcl(folder, "g:%u:rwx", privateGroup()); }, true},
+    FolderAbove{"AclLetsItsSharedOwningGroupWrite",
+                [](const auto &folder) {
+                    return setGroup(folder, groupOfAnotherUser(false), 0700)
+                        && setAcl(folder, "g::rwx", 0U);
+                },
+                false}),
+    [](const ::testing::TestParamInfo<FolderAbove> &info) { return std::string(info.param.name); });
+
+// The data folder: $XDG_DATA_HOME or the home's ".local/share" when it is
+// the effective user's own; else that user's own home in the password
+// database, as for root run through "sudo -E" with the user's HOME; else
+// none, and saves are refused for want of a backup folder.
+struct DataFolderChoice {
+    const char *name;
+    kestrane::system::DataFolderSources sources;
+    std::vector<std::string> own;  // the folders of the effective user's own
+    std::string chosen;
+};
+
+void PrintTo(const DataFolderChoice &choice, std::ostream *out) { *out << choice.name; }
+
+class DataFolderChoiceTest : public ::testing::TestWithParam<DataFolderChoice> {};
+
+TEST_P(DataFolderChoiceTest, IsTheEffectiveUsersOwn)
+{
+    kestrane::system::DataFolderSources sources = GetParam().sources;
+    const std::vector<std::string> &own = GetParam().own;
+    sources.isOwn = [&](const std::string &folder) {
+        return std::find(own.begin(), own.end(), folder) != own.end();
+    };
+    EXPECT_EQ(kestrane::system::chooseDataFolder(sources), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DataFolderChoiceTest, ::testing::Values(
+    DataFolderChoice{"TheUsersOwnHome", {"", "/home/ann", "/home/ann", {}}, {"/home/ann"},
+                     "/home/ann/.local/share"},
+    DataFolderChoice{"TheUsersOwnDataHome", {"/data/ann", "/home/ann", "/home/ann", {}},
+                     {"/data/ann", "/home/ann"}, "/data/ann"},
+    DataFolderChoice{"ARelativeDataHome", {"data", "/home/ann", "/home/ann", {}}, {"/home/ann"},
+                     "/home/ann/.local/share"},
+    DataFolderChoice{"RootWithTheUsersHome", {"", "/home/ann", "/root", {}}, {"/root"},
+                     "/root/.local/share"},
+    DataFolderChoice{"RootWithTheUsersDataHome", {"/home/ann/.data", "/root", "/root", {}}, {"/root"},
+                     "/root/.local/share"},
+    DataFolderChoice{"RootWithTheUsersHomeAndNoHomeOfItsOwn", {"", "/home/ann", "/nonexistent", {}},
+                     {}, ""},
+    DataFolderChoice{"NoHomeInTheAccountDatabase", {"", "/home/ann", "", {}}, {}, ""},
+    DataFolderChoice{"NoHomeOfItsOwnAtAll", {"", "", "relative", {}}, {"relative"}, ""}),
+    [](const ::testing::TestParamInfo<DataFolderChoice> &info) { return std::string(info.param.name); });
 #endif
 
 // A save named in other letters: on Windows the same file, with one
@@ -1202,6 +1419,23 @@ protected:
 private:
     std::optional<std::string> m_home;
 };
+
+// Run as root with a home, or a data home, that belongs to another user (as
+// "sudo -E" keeps them), the copies go under root's own home instead.
+TEST_F(HomeFolderTest, AnotherUsersHomeGivesWayToTheUsersOwn)
+{
+    const passwd *const account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    const auto own = std::filesystem::path(account->pw_dir) / ".local" / "share"
+        / "kestrane4-editor" / "backups";
+    if (!giveAway(data.path()))
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultBackupFolder(), own);
+    ::setenv("XDG_DATA_HOME", (data.path() / "data").c_str(), 1);
+    EXPECT_EQ(defaultBackupFolder(), own);
+    EXPECT_TRUE(filesIn(data.path()).empty());
+}
 
 TEST_F(HomeFolderTest, WithoutAnAbsoluteDataHomeCopiesGoUnderHome)
 {
