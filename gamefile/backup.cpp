@@ -120,7 +120,8 @@ NativeString hashTag(const NativeString &name)
 // name and a space), as the system compares names (on Windows regardless
 // of letter case), and hold `tag`.
 struct BackupSet {
-    NativeString prefix;  // in the form the system compares names in
+    NativeString prefix;
+    NativeString comparedPrefix;  // the prefix as the system compares names
     NativeString tag;
 };
 
@@ -134,7 +135,8 @@ BackupSet backupSet(const std::filesystem::path &saveFile)
 {
     BackupSet set;
     const NativeString part = savePart(saveFile);
-    set.prefix = system::comparedForm(part + native(" "));
+    set.prefix = part + native(" ");
+    set.comparedPrefix = system::comparedForm(set.prefix);
     const NativeString folder = system::realFolder(saveFile);
     const NativeString name = saveFile.filename().native();
     const bool whole = part == name || name.empty();
@@ -201,7 +203,7 @@ bool readEarlier(NativeView rest, const BackupSet &set, Copy &copy)
 bool hasPrefix(const NativeString &name, const BackupSet &set)
 {
     return name.size() >= set.prefix.size()
-        && system::comparedForm(name.substr(0, set.prefix.size())) == set.prefix;
+        && system::comparedForm(name.substr(0, set.prefix.size())) == set.comparedPrefix;
 }
 
 // The copies of the set in `folder`, newest first. Only a whole listing
