@@ -762,9 +762,13 @@ bool setGroup(const std::filesystem::path &folder, std::optional<gid_t> gid, uns
         && ::chmod(folder.c_str(), mode) == 0;
 }
 
+// A user id that is not this user's (no account needs to have it).
+unsigned anotherUser() { return ::geteuid() == 65534 ? 65533 : 65534; }
+
 // Adds entries to the folder's ACL, as setfacl's -m takes them; "%u" stands
-// for `id`.
-bool setAcl(const std::filesystem::path &folder, const char *entries, std::optional<unsigned> id = 65534)
+// for `id`, another user's by default.
+bool setAcl(const std::filesystem::path &folder, const char *entries,
+            std::optional<unsigned> id = anotherUser())
 {
     if (!id || std::system("command -v setfacl >/dev/null") != 0)
         return false;
