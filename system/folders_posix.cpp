@@ -1,21 +1,25 @@
 #include "folders.h"
 
+#include "account.h"
 #include "datafolder_posix.h"
+#include "environment.h"
 #include "rawfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <grp.h>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace kestrane::system {
 
@@ -23,7 +27,7 @@ namespace {
 
 // Makes the one folder `name`; `made` tells whether it is new or was there
 // already.
-std::error_code makeFolder(const std::filesystem::path &name, bool &made)
+std::error_code makeFolder(const FileName &name, bool &made)
 {
     made = ::mkdir(name.c_str(), 0700) == 0;  // the user's own, as the data they hold
     if (made)
@@ -41,11 +45,11 @@ std::error_code makeFolder(const std::filesystem::path &name, bool &made)
 // `name` after the current folder, unless it is absolute already; an empty
 // name is refused. Nothing else is changed: "." and ".." stay, links are not
 // followed.
-std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute)
+std::error_code absoluteName(const FileName &name, FileName &absolute)
 {
     if (name.empty())
         return std::make_error_code(std::errc::invalid_argument);
-    if (name.is_absolute()) {
+    if (name.isAbsolute()) {
         absolute = name;
         return {};
     }
@@ -53,8 +57,54 @@ std::error_code absoluteName(const std::filesystem::path &name, std::filesystem:
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     if (!current)
         return lastSystemError();
-    absolute = std::filesystem::path(current.get()) / name;
+    absolute = FileName(current.get()) / name;
     return {};
+}
+
+// `name` with "." and ".." and repeated separators taken out by its text
+// alone, links not followed: "a/./b/../c" is "a/c", "a/b/.." is "a/", "a/.."
+// is ".", and ".." above the root is the root.
+FileName lexicallyNormal(const FileName &name)
+{
+    const std::string_view text = name.native();
+    if (text.empty())
+        return name;
+    const bool absolute = text.starts_with('/');
+    std::vector<std::string_view> parts;
+    bool endsInFolder = false;  // the name ends in a separator, "." or ".."
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string_view part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        if (part == "." || (part == ".." && !parts.empty() && parts.back() != "..")) {
+            if (part == "..")
+                parts.pop_back();
+            endsInFolder = true;
+        } else if (part == ".." && absolute) {
+            endsInFolder = true;
+        } else {
+            parts.push_back(part);
+            endsInFolder = part != ".." && end < text.size();
+        }
+    }
+    std::string normal = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        normal += parts[i];
+        if (i + 1 < parts.size() || endsInFolder)
+            normal += '/';
+    }
+    return FileName(normal.empty() ? std::string(".") : normal);
+}
+
+// "a/b/" is the folder "a/b".
+FileName withoutTrailingSeparator(FileName name)
+{
+    while (name.lastPart().empty() && name.parent() != name)
+        name = name.parent();
+    return name;
 }
 
 struct FolderCloser {
@@ -63,18 +113,19 @@ struct FolderCloser {
 
 // The owner of `folder`, or where it does not exist of the nearest folder
 // above it that does, as the system reaches it (links followed).
-bool ownerOfNearest(const std::filesystem::path &folder, uid_t &owner)
+bool ownerOfNearest(const FileName &folder, uid_t &owner)
 {
-    std::filesystem::path name = folder;
+    FileName name = folder;
     for (;;) {
         struct stat info {};
         if (::stat(name.c_str(), &info) == 0) {
             owner = info.st_uid;
             return true;
         }
-        if (errno != ENOENT || !name.has_relative_path())
+        FileName above = name.parent();
+        if (errno != ENOENT || above.empty() || above == name)
             return false;
-        name = name.parent_path();
+        name = std::move(above);
     }
 }
 
@@ -131,7 +182,7 @@ std::uint32_t littleEndian(const unsigned char *bytes, std::size_t size)
 
 // The folder's ACL; none when it has only its mode. False when it cannot
 // be read or makes no sense.
-bool readAcl(const std::filesystem::path &folder, std::vector<AclEntry> &entries)
+bool readAcl(const FileName &folder, std::vector<AclEntry> &entries)
 {
     entries.clear();
     const char *const attribute = "system.posix_acl_access";
@@ -164,7 +215,7 @@ bool readAcl(const std::filesystem::path &folder, std::vector<AclEntry> &entries
 // write to it: others by its mode, its group when anyone else is in it, or
 // another user or group its ACL lets write. One whose ACL cannot be read
 // counts as open.
-bool othersMayWrite(const std::filesystem::path &folder, const struct stat &info)
+bool othersMayWrite(const FileName &folder, const struct stat &info)
 {
     if (info.st_mode & S_IWOTH)
         return true;
@@ -192,19 +243,17 @@ bool othersMayWrite(const std::filesystem::path &folder, const struct stat &info
 
 }  // namespace
 
-std::error_code makeFolders(const std::filesystem::path &folder)
+std::error_code makeFolders(const FileName &folder)
 {
     if (hasNul(folder))
         return FileError::NulInName;
-    std::filesystem::path name = folder;
-    while (name.has_relative_path() && !name.has_filename())
-        name = name.parent_path();  // "a/b/" is the folder "a/b"
+    const FileName name = withoutTrailingSeparator(folder);
     if (name.empty())
         return std::make_error_code(std::errc::invalid_argument);
 
     bool made = false;
     std::error_code error = makeFolder(name, made);
-    const std::filesystem::path parent = name.parent_path();
+    const FileName parent = name.parent();
     if (error == std::errc::no_such_file_or_directory && !parent.empty() && parent != name) {
         // A parent is missing: that one first, then this one.
         if ((error = makeFolders(parent)))
@@ -213,11 +262,10 @@ std::error_code makeFolders(const std::filesystem::path &folder)
     }
     if (error || !made)
         return error;
-    return syncFolder(parent.empty() ? std::filesystem::path(".") : parent);
+    return syncFolder(parent.empty() ? FileName(".") : parent);
 }
 
-std::error_code listFiles(const std::filesystem::path &folder,
-                          std::vector<std::filesystem::path> &names)
+std::error_code listFiles(const FileName &folder, std::vector<FileName> &names)
 {
     names.clear();
     if (hasNul(folder))
@@ -240,11 +288,11 @@ std::error_code listFiles(const std::filesystem::path &folder,
                 && S_ISREG(info.st_mode);
         }
         if (regular)
-            names.emplace_back(name);
+            names.emplace_back(FileName::String(name));
     }
 }
 
-std::error_code removeFile(const std::filesystem::path &file)
+std::error_code removeFile(const FileName &file)
 {
     if (hasNul(file))
         return FileError::NulInName;
@@ -253,15 +301,12 @@ std::error_code removeFile(const std::filesystem::path &file)
     return {};
 }
 
-std::error_code makePrivateFolder(const std::filesystem::path &folder)
+std::error_code makePrivateFolder(const FileName &folder)
 {
     if (hasNul(folder))
         return FileError::NulInName;
-    std::filesystem::path name = folder;
-    while (name.has_relative_path() && !name.has_filename())
-        name = name.parent_path();  // "a/b/" is the folder "a/b"
-    const std::filesystem::path parent =
-        name.parent_path().empty() ? std::filesystem::path(".") : name.parent_path();
+    const FileName name = withoutTrailingSeparator(folder);
+    const FileName parent = name.parent().empty() ? FileName(".") : name.parent();
 
     // Nothing is made through a link or in a folder that someone else may
     // change; what is there already is checked before, what was made after.
@@ -301,53 +346,46 @@ std::error_code makePrivateFolder(const std::filesystem::path &folder)
     return {};
 }
 
-std::filesystem::path::string_type realFolder(const std::filesystem::path &file)
+FileName::String realFolder(const FileName &file)
 {
-    std::filesystem::path absolute;
+    FileName absolute;
     if (absoluteName(file, absolute))
-        return file.lexically_normal().parent_path().native();
+        return lexicallyNormal(file).parent().native();
     // The folder as named, links and ".." in it resolved as the system
     // resolves them when it opens the file.
     const std::unique_ptr<char, decltype(&std::free)> real(
-        ::realpath(absolute.parent_path().c_str(), nullptr), &std::free);
+        ::realpath(absolute.parent().c_str(), nullptr), &std::free);
     if (real)
         return real.get();
-    return absolute.lexically_normal().parent_path().native();
+    return lexicallyNormal(absolute).parent().native();
 }
 
 std::string chooseDataFolder(const DataFolderSources &sources)
 {
-    const auto absolute = [](const std::string &name) { return name.starts_with('/'); };
+    const auto absolute = [](const std::string &name) { return FileName(name).isAbsolute(); };
     if (absolute(sources.dataHome)) {
         if (sources.isOwn(sources.dataHome))
             return sources.dataHome;
     } else if (absolute(sources.home) && sources.isOwn(sources.home)) {
-        return sources.home + "/.local/share";
+        return (FileName(sources.home) / ".local" / "share").native();
     }
     if (absolute(sources.accountHome) && sources.isOwn(sources.accountHome))
-        return sources.accountHome + "/.local/share";
+        return (FileName(sources.accountHome) / ".local" / "share").native();
     return {};
 }
 
-std::filesystem::path localDataFolder()
+FileName localDataFolder()
 {
     DataFolderSources sources;
-    if (const char *const dataHome = std::getenv("XDG_DATA_HOME"))
-        sources.dataHome = dataHome;
-    const char *home = std::getenv("HOME");
-    if (!home || !std::filesystem::path(home).is_absolute()) {
-        const passwd *const user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (home)
-        sources.home = home;
+    sources.dataHome = environmentVariable("XDG_DATA_HOME").value_or("");
+    sources.home = homeFolder().native();
     if (const passwd *const user = ::getpwuid(::geteuid()); user && user->pw_dir)
         sources.accountHome = user->pw_dir;
     sources.isOwn = [](const std::string &folder) {
         uid_t owner = 0;
-        return ownerOfNearest(folder, owner) && owner == ::geteuid();
+        return ownerOfNearest(FileName(folder), owner) && owner == ::geteuid();
     };
-    return chooseDataFolder(sources);
+    return FileName(chooseDataFolder(sources));
 }
 
 }  // namespace kestrane::system
