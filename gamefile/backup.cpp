@@ -118,9 +118,11 @@ NativeString hashTag(const NativeString &name)
 }
 
 // The copies of one save: their names start with `prefix` (the save's
-// name and a space) and hold `tag`.
+// name and a space), as the system compares names (on Windows regardless
+// of letter case), and hold `tag`.
 struct BackupSet {
     NativeString prefix;
+    NativeString comparedPrefix;  // the prefix as the system compares names
     NativeString tag;
 };
 
@@ -135,6 +137,7 @@ BackupSet backupSet(const FileName &saveFile)
     BackupSet set;
     const NativeString part = savePart(saveFile);
     set.prefix = part + native(" ");
+    set.comparedPrefix = system::comparedForm(set.prefix);
     const NativeString folder = system::realFolder(saveFile);
     const NativeString name = saveFile.lastPart().native();
     const bool whole = part == name || name.empty();
@@ -196,8 +199,24 @@ bool readEarlier(NativeView rest, const BackupSet &set, Copy &copy)
     return true;
 }
 
+// Whether `name` begins with the set's prefix, as the system compares
+// names: "SLOT1.SAV" and "slot1.sav" are one file on Windows.
+bool hasPrefix(const NativeString &name, const BackupSet &set)
+{
+    return name.size() >= set.prefix.size()
+        && system::comparedForm(name.substr(0, set.prefix.size())) == set.comparedPrefix;
+}
+
 // The copies of the set in `folder`, newest first. Only a whole listing
 // shows which copies are the newest; a failed one is returned as such.
+//
+// A copy whose number no next one can follow is none of them: one numbered
+// above kLastCounter, or one of an unbroken run of numbers that ends at
+// kLastCounter. Saves never number copies near there (that takes a
+// hundred million of them): such a name was given by hand. Taken for the
+// newest, it would leave the next copy no number, and every save would be
+// refused. It is left as it is: not the newest, not compared with the
+// save, and neither counted among the copies kept nor deleted.
 std::error_code listCopies(const FileName &folder, const BackupSet &set,
                            std::vector<Copy> &copies)
 {
@@ -207,7 +226,7 @@ std::error_code listCopies(const FileName &folder, const BackupSet &set,
         return error;
     for (const FileName &file : files) {
         const NativeString &name = file.native();
-        if (!name.starts_with(set.prefix))
+        if (!hasPrefix(name, set))
             continue;
         const NativeView rest = NativeView(name).substr(set.prefix.size());
         Copy copy;
@@ -217,6 +236,13 @@ std::error_code listCopies(const FileName &folder, const BackupSet &set,
         }
     }
     std::sort(copies.begin(), copies.end(), newerThan);
+    // The first number that no copy can be given; numbered copies come
+    // first, the highest numbers first.
+    std::uint64_t beyond = kLastCounter + 1;
+    auto first = copies.begin();
+    for (; first != copies.end() && first->numbered && first->counter + 1 >= beyond; ++first)
+        beyond = std::min(beyond, first->counter);
+    copies.erase(copies.begin(), first);
     return {};
 }
 

@@ -64,7 +64,11 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 // or used), which counts as one of them. Copies named as earlier versions
 // named them ("<save's name> <UTC time with milliseconds>[-N] <tag>.bak")
 // are older than every numbered one, and newer than each other by their
-// times. Copies it cannot delete are left as they are.
+// times. Copies it cannot delete are left as they are, and so are copies
+// whose numbers no next one could follow: those above 99999999, the
+// highest a copy's name has room for, and an unbroken run of numbers that
+// ends there. Saves never number copies so; neither do they take such a
+// copy for the newest, nor number the next one after it.
 void pruneBackups(const system::FileName &folder, const system::FileName &saveFile,
                   const system::FileName &keep);
 

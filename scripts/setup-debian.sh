@@ -16,6 +16,8 @@ packages=(
     # tests: GoogleTest, a real X server driven by keyboard (Qt's offscreen
     # and X11 platform plugins come with libqt6gui6, through qt6-base-dev)
     libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox
+    # ACLs on the backup copies' folders, set as users set them
+    acl
     # the window on a real Wayland compositor, through Qt's wayland plugin
     weston qt6-wayland
     # the Windows program: cross-compiler, GoogleTest's source to build its

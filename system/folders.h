@@ -32,11 +32,13 @@ std::error_code removeFile(const FileName &file);
 // business. On POSIX systems the folder is then closed to the group and to
 // other users (only their rights are taken away). A folder, or the folder
 // that holds it, that is a link or belongs to another user is refused with
-// FileError::UnsafeFolder, and so is a folder that holds it that others may
-// write to, or the folder itself when it stays open to writes by others;
-// nothing is made through a refused folder. Elsewhere the same as
-// makeFolders: the folders under a Windows user's profile are the user's
-// own.
+// FileError::UnsafeFolder, and so is a folder that holds it that anyone
+// else may write to (others; its group, unless no one else is in it, as
+// with user private groups; another user or group its ACL lets write), or
+// the folder itself when it stays open to writes by others; nothing is
+// made through a refused folder, nor in a folder of another user than this
+// one or root. Elsewhere the same as makeFolders: the folders under a
+// Windows user's profile are the user's own.
 std::error_code makePrivateFolder(const FileName &folder);
 
 // The folder that holds `file` as the system reaches it when it opens the
@@ -54,7 +56,10 @@ FileName::String realFolder(const FileName &file);
 // machine: $XDG_DATA_HOME when it is an absolute name, else
 // ~/.local/share; on Windows %LOCALAPPDATA% when it is an absolute name,
 // else the folder Windows knows as the local application data folder.
-// Empty when there is none (no home folder).
+// On POSIX systems that folder, or the home, must be the effective user's
+// own (see chooseDataFolder): run as root with another user's HOME, the
+// folder is the one under root's own home. Empty when there is none (no
+// home folder of the user's own).
 FileName localDataFolder();
 
 }  // namespace kestrane::system

@@ -1,19 +1,24 @@
 #include "folders.h"
 
 #include "account.h"
+#include "datafolder_posix.h"
 #include "environment.h"
 #include "rawfile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
+#include <grp.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <string_view>
 #include <vector>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kestrane::system {
@@ -106,6 +111,136 @@ struct FolderCloser {
     void operator()(DIR *folder) const { ::closedir(folder); }
 };
 
+// The owner of `folder`, or where it does not exist of the nearest folder
+// above it that does, as the system reaches it (links followed).
+bool ownerOfNearest(const FileName &folder, uid_t &owner)
+{
+    FileName name = folder;
+    for (;;) {
+        struct stat info {};
+        if (::stat(name.c_str(), &info) == 0) {
+            owner = info.st_uid;
+            return true;
+        }
+        FileName above = name.parent();
+        if (errno != ENOENT || above.empty() || above == name)
+            return false;
+        name = std::move(above);
+    }
+}
+
+// Whether a user other than `user` is in the group: has it as their
+// primary group, or is listed as one of its members. With user private
+// groups (umask 002), each user's group has no one else in it.
+bool groupHasOthers(gid_t gid, uid_t user)
+{
+    std::vector<std::string> members;
+    if (const group *const found = ::getgrgid(gid)) {
+        for (char *const *member = found->gr_mem; member && *member; ++member)
+            members.emplace_back(*member);
+    }
+    for (const std::string &member : members) {
+        const passwd *const account = ::getpwnam(member.c_str());
+        if (!account || account->pw_uid != user)
+            return true;  // an unknown name may still be someone's
+    }
+    bool others = false;
+    ::setpwent();
+    while (const passwd *const account = ::getpwent()) {
+        if (account->pw_gid == gid && account->pw_uid != user) {
+            others = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return others;
+}
+
+// The entries of a POSIX ACL as Linux stores it in the extended attribute
+// "system.posix_acl_access": a version, then for each entry its kind, its
+// rights and the user's or group's id, little-endian.
+constexpr std::uint32_t kAclVersion = 2;
+constexpr std::uint16_t kAclUser = 0x02;
+constexpr std::uint16_t kAclOwningGroup = 0x04;
+constexpr std::uint16_t kAclGroup = 0x08;
+constexpr std::uint16_t kAclMask = 0x10;
+constexpr std::uint16_t kAclWrite = 0x02;
+
+struct AclEntry {
+    std::uint16_t kind;
+    std::uint16_t rights;
+    std::uint32_t id;
+};
+
+std::uint32_t littleEndian(const unsigned char *bytes, std::size_t size)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i > 0; --i)
+        value = (value << 8) | bytes[i - 1];
+    return value;
+}
+
+// The folder's ACL; none when it has only its mode. False when it cannot
+// be read or makes no sense.
+bool readAcl(const FileName &folder, std::vector<AclEntry> &entries)
+{
+    entries.clear();
+    const char *const attribute = "system.posix_acl_access";
+    std::vector<unsigned char> bytes;
+    for (;;) {
+        const ssize_t size = ::lgetxattr(folder.c_str(), attribute, nullptr, 0);
+        if (size < 0)
+            return errno == ENODATA || errno == ENOTSUP;
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t read = ::lgetxattr(folder.c_str(), attribute, bytes.data(), bytes.size());
+        if (read >= 0) {
+            bytes.resize(static_cast<std::size_t>(read));
+            break;
+        }
+        if (errno != ERANGE)  // else it grew meanwhile
+            return false;
+    }
+    if (bytes.size() < 4 || (bytes.size() - 4) % 8 != 0
+        || littleEndian(bytes.data(), 4) != kAclVersion)
+        return false;
+    for (std::size_t at = 4; at < bytes.size(); at += 8) {
+        entries.push_back({static_cast<std::uint16_t>(littleEndian(&bytes[at], 2)),
+                           static_cast<std::uint16_t>(littleEndian(&bytes[at + 2], 2)),
+                           littleEndian(&bytes[at + 4], 4)});
+    }
+    return true;
+}
+
+// Whether someone other than the folder's owner, the effective user, may
+// write to it: others by its mode, its group when anyone else is in it, or
+// another user or group its ACL lets write. One whose ACL cannot be read
+// counts as open.
+bool othersMayWrite(const FileName &folder, const struct stat &info)
+{
+    if (info.st_mode & S_IWOTH)
+        return true;
+    std::vector<AclEntry> acl;
+    if (!readAcl(folder, acl))
+        return true;
+    if (acl.empty())
+        return (info.st_mode & S_IWGRP) && groupHasOthers(info.st_gid, info.st_uid);
+    // The mask limits every entry but the owner's and others'.
+    std::uint16_t mask = 07;
+    for (const AclEntry &entry : acl) {
+        if (entry.kind == kAclMask)
+            mask = entry.rights;
+    }
+    for (const AclEntry &entry : acl) {
+        if (!(entry.rights & mask & kAclWrite))
+            continue;
+        if ((entry.kind == kAclUser && entry.id != info.st_uid)
+            || (entry.kind == kAclOwningGroup && groupHasOthers(info.st_gid, info.st_uid))
+            || (entry.kind == kAclGroup && groupHasOthers(entry.id, info.st_uid)))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::error_code makeFolders(const FileName &folder)
@@ -177,12 +312,18 @@ std::error_code makePrivateFolder(const FileName &folder)
     // change; what is there already is checked before, what was made after.
     struct stat info {};
     const auto unsafeParent = [&] {
-        return S_ISLNK(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH);
+        return S_ISLNK(info.st_mode) || info.st_uid != ::geteuid() || othersMayWrite(parent, info);
     };
     if (::lstat(parent.c_str(), &info) == 0 && unsafeParent())
         return FileError::UnsafeFolder;
     if (::lstat(name.c_str(), &info) == 0
         && (S_ISLNK(info.st_mode) || info.st_uid != ::geteuid()))
+        return FileError::UnsafeFolder;
+    // Folders are made only in a folder of the user's own or the system's:
+    // never in another user's home, where folders of root's, say, would
+    // lock that user out.
+    uid_t owner = 0;
+    if (ownerOfNearest(name, owner) && owner != ::geteuid() && owner != 0)
         return FileError::UnsafeFolder;
     if (const std::error_code error = makeFolders(name))
         return error;
@@ -219,15 +360,32 @@ FileName::String realFolder(const FileName &file)
     return lexicallyNormal(absolute).parent().native();
 }
 
+std::string chooseDataFolder(const DataFolderSources &sources)
+{
+    const auto absolute = [](const std::string &name) { return FileName(name).isAbsolute(); };
+    if (absolute(sources.dataHome)) {
+        if (sources.isOwn(sources.dataHome))
+            return sources.dataHome;
+    } else if (absolute(sources.home) && sources.isOwn(sources.home)) {
+        return (FileName(sources.home) / ".local" / "share").native();
+    }
+    if (absolute(sources.accountHome) && sources.isOwn(sources.accountHome))
+        return (FileName(sources.accountHome) / ".local" / "share").native();
+    return {};
+}
+
 FileName localDataFolder()
 {
-    if (const std::optional<std::string> dataHome = environmentVariable("XDG_DATA_HOME");
-        dataHome && FileName(*dataHome).isAbsolute())
-        return FileName(*dataHome);
-    const FileName home = homeFolder();
-    if (home.empty())
-        return {};
-    return home / ".local" / "share";
+    DataFolderSources sources;
+    sources.dataHome = environmentVariable("XDG_DATA_HOME").value_or("");
+    sources.home = homeFolder().native();
+    if (const passwd *const user = ::getpwuid(::geteuid()); user && user->pw_dir)
+        sources.accountHome = user->pw_dir;
+    sources.isOwn = [](const std::string &folder) {
+        uid_t owner = 0;
+        return ownerOfNearest(FileName(folder), owner) && owner == ::geteuid();
+    };
+    return FileName(chooseDataFolder(sources));
 }
 
 }  // namespace kestrane::system

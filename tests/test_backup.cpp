@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -20,6 +21,10 @@
 
 #include <cwctype>
 #else
+#include "system/datafolder_posix.h"
+
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -118,6 +123,16 @@ std::string tagOf(const std::filesystem::path &save)
     return name.substr(nameOf(save).size() + 1, 16);
 }
 
+// How many of `files` are copies numbered `number`, of whichever save.
+std::size_t numbered(const std::vector<std::filesystem::path> &files, std::uint64_t number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, " %04llu ", static_cast<unsigned long long>(number));
+    return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [&](const auto &file) {
+        return nameOf(file).find(text) != std::string::npos;
+    }));
+}
+
 // The name earlier versions gave the `n`th copy of `save` made within the
 // millisecond of `time` (UTC), with the save's tag or another.
 std::filesystem::path earlierName(const std::filesystem::path &save,
@@ -203,6 +218,101 @@ TEST_F(BackupTest, NameOfALongSaveStaysWithinTheSystemsLimit)
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);
 }
+
+// Whether `text` is well-formed UTF-8: each character in its shortest
+// form, no halves of surrogate pairs, nothing past U+10FFFF.
+bool validUtf8(std::u8string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+            : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto unit = static_cast<unsigned char>(text[i + k]);
+            if ((unit & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (unit & 0x3F);
+        }
+        const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A long save name of characters of two, three or four bytes in UTF-8,
+// after `lead` ASCII letters, so that the cut falls at every place within a
+// character: the copy's name keeps whole characters, as many as fit, and
+// stays within 255 bytes, and the copy is made.
+struct LongName {
+    std::string name;
+    std::u8string character;
+    std::size_t lead;
+};
+
+void PrintTo(const LongName &name, std::ostream *out) { *out << name.name; }
+
+class LongNameTest : public BackupTest, public ::testing::WithParamInterface<LongName> {};
+
+TEST_P(LongNameTest, IsCutBetweenCharacters)
+{
+    const std::u8string &character = GetParam().character;
+    std::u8string saveName(GetParam().lead, u8'a');
+    while (saveName.size() < 240)
+        saveName += character;
+    saveName += u8".sav";
+    const auto save = dir.path() / saveName;
+
+    // The highest number a copy is given, eight digits.
+    const std::filesystem::path copyName = backupName(save, 99'999'999, kTime);
+#ifdef _WIN32
+    const std::wstring &units = copyName.native();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        const bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+        ASSERT_FALSE(low) << "half a character at " << i;
+        if (high) {
+            ASSERT_TRUE(i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+                << "half a character at " << i;
+            ++i;
+        }
+    }
+#endif
+    const std::u8string name = copyName.u8string();
+    EXPECT_TRUE(validUtf8(name));
+    EXPECT_LE(name.size(), 255U);
+    EXPECT_GT(name.size() + character.size(), 255U) << "a character more would have fit";
+    const std::u8string part = name.substr(0, name.find(u8' '));
+    EXPECT_TRUE(saveName.starts_with(part));
+    EXPECT_EQ((part.size() - GetParam().lead) % character.size(), 0U) << "a character was cut";
+
+    const Bytes original = patternBytes(kSaveSize);
+    writeBytes(save, original);
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    ASSERT_EQ(copies().size(), 1U);
+    EXPECT_EQ(readBytes(copies()[0]), original);
+    EXPECT_TRUE(validUtf8(copies()[0].filename().u8string()));
+}
+
+std::vector<LongName> longNames()
+{
+    // "é" U+00E9, "あ" U+3042, "😀" U+1F600.
+    const std::pair<const char *, std::u8string> characters[] = {
+        {"U00E9", u8"\u00E9"}, {"U3042", u8"\u3042"}, {"U1F600", u8"\U0001F600"}};
+    std::vector<LongName> names;
+    for (const auto &[code, character] : characters) {
+        for (std::size_t lead = 0; lead < character.size(); ++lead)
+            names.push_back({std::string(code) + "After" + std::to_string(lead), character, lead});
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, LongNameTest, ::testing::ValuesIn(longNames()),
+    [](const ::testing::TestParamInfo<LongName> &info) { return info.param.name; });
 
 TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
 {
@@ -588,7 +698,260 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnsafeFolderTest, ::testing::Values(
     UnsafeFolder{"FolderAboveWritableByOthers",
                  [](const auto &backups, const auto &) { return openTo(backups.parent_path(), 01733); }}),
     [](const ::testing::TestParamInfo<UnsafeFolder> &info) { return std::string(info.param.name); });
+
+// Run as root with another user's folder as its data folder (HOME kept by
+// "sudo -E"), the save makes no folder there: root's folders would lock
+// that user out of their own.
+TEST_F(BackupTest, NoFolderIsMadeInAnotherUsersFolder)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    if (!giveAway(data.path()))
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+
+    const SaveResult failed = saveFile(save);
+    EXPECT_EQ(failed.status, Status::Failed);
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(failed.failure->error, kestrane::system::FileError::UnsafeFolder);
+    EXPECT_TRUE(filesIn(data.path()).empty()) << filesIn(data.path()).front();
+}
+
+// Who else is in a group, as the system's account database tells it: the
+// users who have it as their primary group, and its listed members.
+std::vector<uid_t> othersIn(gid_t gid)
+{
+    std::vector<uid_t> others;
+    ::setpwent();
+    while (const passwd *account = ::getpwent()) {
+        if (account->pw_gid == gid && account->pw_uid != ::geteuid())
+            others.push_back(account->pw_uid);
+    }
+    ::endpwent();
+    std::vector<std::string> members;
+    if (const group *found = ::getgrgid(gid)) {
+        for (char *const *member = found->gr_mem; *member; ++member)
+            members.emplace_back(*member);
+    }
+    for (const auto &member : members) {
+        const passwd *account = ::getpwnam(member.c_str());
+        if (!account || account->pw_uid != ::geteuid())
+            others.push_back(account ? account->pw_uid : 0);
+    }
+    return others;
+}
+
+// This user's own group, when no one else is in it (user private groups).
+std::optional<gid_t> privateGroup()
+{
+    if (othersIn(::getegid()).empty())
+        return ::getegid();
+    return std::nullopt;
+}
+
+// A group that is another user's primary group; one that lists another user
+// as a member, and is no one's primary group.
+std::optional<gid_t> groupOfAnotherUser(bool listed)
+{
+    std::optional<gid_t> found;
+    std::vector<gid_t> primary;
+    ::setpwent();
+    while (const passwd *account = ::getpwent()) {
+        if (account->pw_uid != ::geteuid())
+            primary.push_back(account->pw_gid);
+    }
+    ::endpwent();
+    ::setgrent();
+    while (const group *candidate = ::getgrent()) {
+        const bool isPrimary = std::find(primary.begin(), primary.end(), candidate->gr_gid) != primary.end();
+        const bool hasMembers = candidate->gr_mem && *candidate->gr_mem;
+        if (candidate->gr_gid != ::getegid() && (listed ? hasMembers && !isPrimary : isPrimary)) {
+            found = candidate->gr_gid;
+            break;
+        }
+    }
+    ::endgrent();
+    if (found && othersIn(*found).empty())
+        return std::nullopt;
+    return found;
+}
+
+bool setGroup(const std::filesystem::path &folder, std::optional<gid_t> gid, unsigned mode)
+{
+    return gid && ::chown(folder.c_str(), static_cast<uid_t>(-1), *gid) == 0
+        && ::chmod(folder.c_str(), mode) == 0;
+}
+
+// A user id that is not this user's (no account needs to have it).
+unsigned anotherUser() { return ::geteuid() == 65534 ? 65533 : 65534; }
+
+// Adds entries to the folder's ACL, as setfacl's -m takes them; "%u" stands
+// for `id`, another user's by default.
+bool setAcl(const std::filesystem::path &folder, const char *entries,
+            std::optional<unsigned> id = anotherUser())
+{
+    if (!id || std::system("command -v setfacl >/dev/null") != 0)
+        return false;
+    char text[128];
+    std::snprintf(text, sizeof text, entries, *id);
+    const std::string command = "setfacl -m '" + std::string(text) + "' '" + folder.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// The folder that holds the backup folder, open to writes by a group or by
+// entries of an ACL: safe when no one but the user can write through them,
+// as with user private groups and umask 002; else the save is refused.
+struct FolderAbove {
+    const char *name;
+    // Opens the folder; false when this user or system cannot.
+    std::function<bool(const std::filesystem::path &folder)> open;
+    bool safe;
+};
+
+void PrintTo(const FolderAbove &folder, std::ostream *out) { *out << folder.name; }
+
+class FolderAboveTest : public BackupTest, public ::testing::WithParamInterface<FolderAbove> {};
+
+TEST_P(FolderAboveTest, IsSafeWhenNoOneElseCanWrite)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    const auto above = backups.parent_path();
+    std::filesystem::create_directories(above);
+    std::filesystem::permissions(above, std::filesystem::perms(0700));
+    if (!GetParam().open(above))
+        GTEST_SKIP() << "this user cannot make the folder so, or no such group is here";
+
+    const SaveResult result = saveFile(save);
+    if (GetParam().safe) {
+        ASSERT_EQ(result.status, Status::Done) << (result.failure ? result.failure->reason : "");
+        ASSERT_EQ(copies().size(), 1U);
+        EXPECT_EQ(readBytes(copies()[0]), original);
+        EXPECT_EQ(modeOf(backups) & 0777U, 0700U);  // setgid, as the folder above, or not
+    } else {
+        EXPECT_EQ(result.status, Status::Failed);
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->kind, Failure::Kind::BackupFailed);
+        EXPECT_EQ(result.failure->error, kestrane::system::FileError::UnsafeFolder);
+        EXPECT_EQ(readBytes(save), original);
+        EXPECT_FALSE(std::filesystem::exists(backups));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderAboveTest, ::testing::Values(
+    FolderAbove{"OpenToItsOwnersPrivateGroup",
+                [](const auto &folder) { return setGroup(folder, privateGroup(), 0770); }, true},
+    FolderAbove{"SetgidOpenToItsOwnersPrivateGroup",
+                [](const auto &folder) { return setGroup(folder, privateGroup(), 02775); }, true},
+    FolderAbove{"OpenToAnotherUsersPrimaryGroup",
+                [](const auto &folder) { return setGroup(folder, groupOfAnotherUser(false), 0770); },
+                false},
+    FolderAbove{"OpenToAGroupListingAnotherUser",
+                [](const auto &folder) { return setGroup(folder, groupOfAnotherUser(true), 0770); },
+                false},
+    FolderAbove{"ReadableByAnotherUsersGroup",
+                [](const auto &folder) { return setGroup(folder, groupOfAnotherUser(false), 0750); },
+                true},
+    FolderAbove{"AclLetsAnotherUserWrite",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rwx"); }, false},
+    FolderAbove{"AclLetsAnotherUserWriteButItsMaskDoesNot",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rwx,m::rx"); }, true},
+    FolderAbove{"AclLetsAnotherUserRead",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rx"); }, true},
+    FolderAbove{"AclLetsItsOwnerWriteByName",
+                [](const auto &folder) { return setAcl(folder, "u:%u:rwx", ::geteuid()); }, true},
+    FolderAbove{"AclLetsAnotherUsersGroupWrite",
+                [](const auto &folder) {
+                    return setAcl(folder, "g:%u:rwx", groupOfAnotherUser(false));
+                },
+                false},
+    FolderAbove{"AclLetsItsOwnersPrivateGroupWrite",
+                [](const auto &folder) { return setAcl(folder, "g:%u:rwx", privateGroup()); }, true},
+    FolderAbove{"AclLetsItsSharedOwningGroupWrite",
+                [](const auto &folder) {
+                    return setGroup(folder, groupOfAnotherUser(false), 0700)
+                        && setAcl(folder, "g::rwx", 0U);
+                },
+                false}),
+    [](const ::testing::TestParamInfo<FolderAbove> &info) { return std::string(info.param.name); });
+
+// The data folder: $XDG_DATA_HOME or the home's ".local/share" when it is
+// the effective user's own; else that user's own home in the password
+// database, as for root run through "sudo -E" with the user's HOME; else
+// none, and saves are refused for want of a backup folder.
+struct DataFolderChoice {
+    const char *name;
+    kestrane::system::DataFolderSources sources;
+    std::vector<std::string> own;  // the folders of the effective user's own
+    std::string chosen;
+};
+
+void PrintTo(const DataFolderChoice &choice, std::ostream *out) { *out << choice.name; }
+
+class DataFolderChoiceTest : public ::testing::TestWithParam<DataFolderChoice> {};
+
+TEST_P(DataFolderChoiceTest, IsTheEffectiveUsersOwn)
+{
+    kestrane::system::DataFolderSources sources = GetParam().sources;
+    const std::vector<std::string> &own = GetParam().own;
+    sources.isOwn = [&](const std::string &folder) {
+        return std::find(own.begin(), own.end(), folder) != own.end();
+    };
+    EXPECT_EQ(kestrane::system::chooseDataFolder(sources), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DataFolderChoiceTest, ::testing::Values(
+    DataFolderChoice{"TheUsersOwnHome", {"", "/home/ann", "/home/ann", {}}, {"/home/ann"},
+                     "/home/ann/.local/share"},
+    DataFolderChoice{"TheUsersOwnDataHome", {"/data/ann", "/home/ann", "/home/ann", {}},
+                     {"/data/ann", "/home/ann"}, "/data/ann"},
+    DataFolderChoice{"ARelativeDataHome", {"data", "/home/ann", "/home/ann", {}}, {"/home/ann"},
+                     "/home/ann/.local/share"},
+    DataFolderChoice{"RootWithTheUsersHome", {"", "/home/ann", "/root", {}}, {"/root"},
+                     "/root/.local/share"},
+    DataFolderChoice{"RootWithTheUsersDataHome", {"/home/ann/.data", "/root", "/root", {}}, {"/root"},
+                     "/root/.local/share"},
+    DataFolderChoice{"RootWithTheUsersHomeAndNoHomeOfItsOwn", {"", "/home/ann", "/nonexistent", {}},
+                     {}, ""},
+    DataFolderChoice{"NoHomeInTheAccountDatabase", {"", "/home/ann", "", {}}, {}, ""},
+    DataFolderChoice{"NoHomeOfItsOwnAtAll", {"", "", "relative", {}}, {"relative"}, ""}),
+    [](const ::testing::TestParamInfo<DataFolderChoice> &info) { return std::string(info.param.name); });
 #endif
+
+// A save named in other letters: on Windows the same file, with one
+// numbering, one check for a copy of the same bytes and one limit of 20
+// copies, whichever name it was saved through; on Linux, where the names
+// are two files, each has its own.
+TEST_F(BackupTest, ASaveNamedInOtherLettersIsOneSetWhereItIsOneFile)
+{
+#ifdef _WIN32
+    const bool oneFile = true;
+#else
+    const bool oneFile = false;
+#endif
+    const std::filesystem::path names[] = {dir.path() / "slot1.sav", dir.path() / "SLOT1.SAV"};
+    for (const auto &name : names)
+        writeBytes(name, patternBytes(kSaveSize));
+    ASSERT_EQ(filesIn(dir.path()).size(), oneFile ? 1U : 2U);
+
+    // Each save through the other name, with other values than the one
+    // before: each finds the file changed, and makes a copy.
+    for (int i = 0; i < 44; ++i) {
+        request.values[0] = static_cast<std::uint8_t>(i);
+        ASSERT_EQ(saveFile(names[i % 2]).status, Status::Done) << "save " << i;
+    }
+    EXPECT_EQ(copies().size(), oneFile ? 20U : 40U);
+    EXPECT_EQ(numbered(copies(), oneFile ? 44 : 22), oneFile ? 1U : 2U) << "the copies are not numbered as one";
+    EXPECT_EQ(numbered(copies(), oneFile ? 45 : 23), 0U);
+
+    // The same values again, through one name and then the other: the
+    // first copies what the last save left; the second finds that copy,
+    // made through the other name, holding the file as it is, and makes none.
+    ASSERT_EQ(saveFile(names[0]).status, Status::Done);
+    ASSERT_EQ(saveFile(names[1]).status, Status::Done);
+    EXPECT_EQ(copies().size(), oneFile ? 20U : 40U);
+    EXPECT_EQ(numbered(copies(), oneFile ? 45 : 23), oneFile ? 1U : 2U);
+    EXPECT_EQ(numbered(copies(), oneFile ? 46 : 24), 0U);
+}
 
 #ifdef _WIN32
 // Windows takes names regardless of letter case: the same folder, however
@@ -757,11 +1120,12 @@ TEST_P(PruningTest, KeepsTheNewestCopiesAndNothingElseIsTouched)
         EXPECT_TRUE(std::filesystem::exists(other)) << other;
     for (const auto &folder : folders)
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    // 20 kept: the copy just made and the 19 newest of those before.
     for (std::size_t i = 0; i < earlier.size(); ++i) {
-        const bool newest = i >= earlier.size() - (kBackupsKept - 1);
+        const bool newest = i >= earlier.size() - 19;
         EXPECT_EQ(std::filesystem::exists(backups / earlier[i]), newest) << earlier[i];
     }
-    EXPECT_EQ(copies().size(), kBackupsKept + others.size() + folders.size());
+    EXPECT_EQ(copies().size(), 20U + others.size() + folders.size());
     char next[32];
     std::snprintf(next, sizeof next, " %04llu ", static_cast<unsigned long long>(GetParam().next));
     bool madeNow = false;
@@ -823,6 +1187,77 @@ INSTANTIATE_TEST_SUITE_P(Copies, PruningTest, ::testing::Values(
             },
             16}),
     [](const ::testing::TestParamInfo<Pruning> &info) { return std::string(info.param.name); });
+
+// A copy whose number no next one can follow (named by hand: saves never
+// get there) is not the newest: saves go on, numbered after the newest
+// copy that leaves room, and the odd copy is left as it is, even when it
+// holds the very bytes of the save, and is not one of the 20 kept.
+struct OddNumbers {
+    const char *name;
+    std::vector<std::uint64_t> numbers;
+};
+
+void PrintTo(const OddNumbers &odd, std::ostream *out) { *out << odd.name; }
+
+class OddNumberTest : public BackupTest, public ::testing::WithParamInterface<OddNumbers> {};
+
+TEST_P(OddNumberTest, NeitherBlocksTheSavesNorIsDeleted)
+{
+    const Bytes original = patternBytes(kSaveSize);
+    const auto save = makeSave(original);
+    std::filesystem::create_directories(backups);
+    for (std::uint8_t n = 1; n <= 3; ++n)
+        writeBytes(backups / backupName(save, n, kTime), {n});
+    std::vector<std::filesystem::path> odd;
+    for (const std::uint64_t number : GetParam().numbers) {
+        const auto made = kTime + std::chrono::minutes{static_cast<int>(odd.size())};
+        odd.push_back(backups / backupName(save, number, made));
+        writeBytes(odd.back(), original);
+    }
+
+    const SaveResult first = saveFile(save);
+    ASSERT_EQ(first.status, Status::Done) << (first.failure ? first.failure->reason : "");
+    ASSERT_EQ(numbered(copies(), 4), 1U) << "not numbered after the newest that leaves room";
+    for (const auto &copy : copies()) {
+        if (numbered({copy}, 4)) {
+            EXPECT_EQ(readBytes(copy), original);
+        }
+    }
+
+    // 25 more saves, each with other values: the numbered copies are pruned
+    // to 20, the odd ones stay.
+    for (int i = 0; i < 25; ++i) {
+        request.values[0] = static_cast<std::uint8_t>(10 + i);
+        ASSERT_EQ(saveFile(save).status, Status::Done) << "save " << i;
+    }
+    for (const auto &copy : odd)
+        EXPECT_EQ(readBytes(copy), original) << copy;
+    EXPECT_EQ(copies().size(), 20U + odd.size());
+    EXPECT_EQ(numbered(copies(), 29), 1U);
+    EXPECT_EQ(numbered(copies(), 10), 1U);
+    EXPECT_EQ(numbered(copies(), 9), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, OddNumberTest, ::testing::Values(
+    OddNumbers{"TheLastThatFits", {99'999'999}},
+    OddNumbers{"NineDigits", {100'000'000}},
+    OddNumbers{"EighteenDigits", {999'999'999'999'999'999}},
+    OddNumbers{"ARunEndingAtTheLast", {99'999'997, 99'999'998, 99'999'999}},
+    OddNumbers{"TheLastTwiceAndMore", {99'999'999, 99'999'999, 123'456'789'012}}),
+    [](const ::testing::TestParamInfo<OddNumbers> &info) { return std::string(info.param.name); });
+
+// A copy numbered far ahead, that a next one can still follow, is the
+// newest: the next copy is numbered after it.
+TEST_F(BackupTest, AFarNumberThatLeavesRoomIsTheNewest)
+{
+    const auto save = makeSave(patternBytes(kSaveSize));
+    std::filesystem::create_directories(backups);
+    writeBytes(backups / backupName(save, 1, kTime), {1});
+    writeBytes(backups / backupName(save, 99'999'997, kTime), {2});
+    ASSERT_EQ(saveFile(save).status, Status::Done);
+    EXPECT_EQ(numbered(copies(), 99'999'998), 1U);
+    EXPECT_EQ(copies().size(), 3U);
+}
 
 // A save that fails deletes no copy: the older ones may be all that is
 // left of the file as it was.
@@ -1007,6 +1442,23 @@ protected:
 private:
     std::optional<std::string> m_home;
 };
+
+// Run as root with a home, or a data home, that belongs to another user (as
+// "sudo -E" keeps them), the copies go under root's own home instead.
+TEST_F(HomeFolderTest, AnotherUsersHomeGivesWayToTheUsersOwn)
+{
+    const passwd *const account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    const auto own = std::filesystem::path(account->pw_dir) / ".local" / "share"
+        / "kestrane4-editor" / "backups";
+    if (!giveAway(data.path()))
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultBackupFolder(), own);
+    ::setenv("XDG_DATA_HOME", (data.path() / "data").c_str(), 1);
+    EXPECT_EQ(defaultBackupFolder(), own);
+    EXPECT_TRUE(filesIn(data.path()).empty());
+}
 
 TEST_F(HomeFolderTest, WithoutAnAbsoluteDataHomeCopiesGoUnderHome)
 {
