@@ -2,11 +2,11 @@
 // program's start.
 //
 // The program's manifest leaves out the common controls' version 6: the
-// main window draws the same without it (its boxes have no border, its
-// check box is classic), and loading version 6 at start for every box and
-// label cost the window about a tenth of its start-up time and memory
-// under Wine. The message boxes and the open dialog, which players see in
-// the theme of every other program, take version 6 from an activation
+// main window needs nothing of it (its boxes have no border, its check box
+// is classic either way), and under Wine, loading version 6 at start for
+// every box and label cost some 3 MB of memory, a sixth of what a bare
+// window holds. The message boxes and the open dialog, which players see
+// in the theme of every other program, take version 6 from an activation
 // context made from the program's resource
 // ISOLATIONAWARE_NOSTATICIMPORT_MANIFEST_RESOURCE_ID (themed-dialogs.manifest),
 // which the system's loader never reads by itself.
