@@ -5,6 +5,7 @@
 #   kestrane4-editor-VERSION-windows-x86_64.zip   the Windows program, portable
 #   kestrane4-editor-VERSION-windows-x86_64.msi   the same, as an installer
 #   kestrane4-editor_VERSION_amd64.deb            the Linux program for Debian
+#   kestrane4-editor-VERSION-linux-x86_64.tar.xz  the Linux program, portable
 #   kestrane4-editor-VERSION.tar.gz               the source
 #   SHA256SUMS                                    for sha256sum -c
 #
@@ -150,6 +151,13 @@ cp "${debs[0]}" "$dist/"
 say "checking the .deb with lintian"
 lintian --fail-on error "${debs[0]}" 2>&1 | { grep -v "^running with root privileges" >&2 || true; } ||
     fail "lintian finds errors in $(basename "${debs[0]}")"
+
+# --- The portable Linux download ----------------------------------------------
+# The same Linux program, with the libraries and Qt plugins it needs, in one
+# folder to unpack and start on any Linux desktop, a Steam Deck among them.
+say "packing the portable Linux download"
+"$src/packaging/make-portable.sh" "$work/linux" "$dist" >/dev/null ||
+    fail "the portable Linux download could not be made"
 
 # --- The source ---------------------------------------------------------------
 # git archive gives every member the commit's time; the permissions are set
