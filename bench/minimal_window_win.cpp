@@ -1,5 +1,5 @@
 // The smallest Win32 program with a window and a menu bar, carrying the
-// editor's manifest (common controls 6, per-monitor resolution, long names):
+// editor's manifest (per-monitor resolution, long names):
 // what the Windows program's start-up time and memory are measured against
 // (startup-windows.sh).
 #include <windows.h>

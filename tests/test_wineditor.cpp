@@ -268,10 +268,21 @@ TEST_P(WindowInLanguage, EveryCaptionFitsAndTheBoxesLineUp)
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowInLanguage, ::testing::ValuesIn(languages()), rowName);
 
-#ifdef KESTRANE_PSEUDO_LANGUAGE
-bool bracketed(std::wstring_view text)
+// The file name, without its folder, of the module that holds a window's
+// procedure: user32.dll for the classic controls, comctl32.dll for those
+// of the common controls' version 6, which draw in the theme.
+std::wstring procedureModule(HWND window)
 {
-    return text.size() >= 2 && text.front() == L'[' && text.back() == L']';
+    HMODULE module = nullptr;
+    wchar_t path[MAX_PATH] = {};
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
+                                | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(GetWindowLongPtrW(window, GWLP_WNDPROC)),
+                            &module)
+        || !GetModuleFileNameW(module, path, MAX_PATH))
+        return {};
+    const std::wstring name = path;
+    return name.substr(name.find_last_of(L'\\') + 1);
 }
 
 // What a message box of the window says: its title, and each text of its
@@ -281,6 +292,7 @@ struct MessageBoxTexts {
     std::wstring title;
     std::vector<std::wstring> texts;
     bool whole = true;  // every text fits its control
+    std::wstring buttonModule;  // procedureModule() of its OK button
 };
 
 template <typename Show>
@@ -300,6 +312,8 @@ MessageBoxTexts readMessageBox(HWND owner, Show show)
                      child = GetWindow(child, GW_HWNDNEXT)) {
                     wchar_t className[32] = {};
                     GetClassNameW(child, className, 32);
+                    if (GetDlgCtrlID(child) == IDOK)
+                        read.buttonModule = procedureModule(child);
                     if (_wcsicmp(className, L"Static") != 0 || windowText(child).empty())
                         continue;
                     read.texts.push_back(windowText(child));
@@ -317,6 +331,40 @@ MessageBoxTexts readMessageBox(HWND owner, Show show)
     show();
     reader.join();
     return read;
+}
+
+// The window's message boxes in the look of the user's theme: their
+// buttons are the common controls' version 6, which the window takes for
+// its message boxes and its open dialog only. A control made after the box
+// is closed is classic again, as the window's own are.
+class EnglishWindow : public ::testing::Test, protected WindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(open("")); }
+    void TearDown() override { close(); }
+};
+
+TEST_F(EnglishWindow, MessageBoxesTakeTheThemeAndNothingAfterThem)
+{
+    files::TempDir dir;
+    const std::filesystem::path file = dir.path() / "short.sav";
+    files::writeBytes(file, files::Bytes(3, 0));
+    const MessageBoxTexts box = readMessageBox(m_handle, [&] { m_window->openFile(file); });
+    ASSERT_FALSE(box.texts.empty()) << "no message box";
+    EXPECT_EQ(_wcsicmp(box.buttonModule.c_str(), L"comctl32.dll"), 0)
+        << utf8(box.buttonModule);
+
+    HWND after = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD, 0, 0, 10, 10, m_handle, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(after);
+    const std::wstring classic = procedureModule(after);
+    EXPECT_EQ(_wcsicmp(classic.c_str(), L"user32.dll"), 0) << utf8(classic);
+    DestroyWindow(after);
+}
+
+#ifdef KESTRANE_PSEUDO_LANGUAGE
+bool bracketed(std::wstring_view text)
+{
+    return text.size() >= 2 && text.front() == L'[' && text.back() == L']';
 }
 
 // Every line of a message box's text starts in brackets: a text of the

@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include "themeddialogs.h"
 #include "wintext.h"
 
 #include <commdlg.h>
@@ -50,6 +51,7 @@ std::optional<system::FileName> chooseFile(HWND owner, std::wstring &lastFolder)
     dialog.lpstrInitialDir = lastFolder.empty() ? nullptr : lastFolder.c_str();
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR
         | OFN_HIDEREADONLY;
+    const ThemedDialogs themed;
     if (!GetOpenFileNameW(&dialog))
         return std::nullopt;
     name.resize(std::wcslen(name.c_str()));
@@ -60,6 +62,7 @@ std::optional<system::FileName> chooseFile(HWND owner, std::wstring &lastFolder)
 
 int messageBox(HWND owner, const ui::Message &message, UINT buttons)
 {
+    const ThemedDialogs themed;
     return MessageBoxW(owner, messageText(message.text).c_str(), widen(message.title).c_str(),
                        buttons | messageIcon(message.icon));
 }
