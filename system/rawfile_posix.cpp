@@ -33,14 +33,20 @@ std::error_code transferAll(std::size_t size, FileError stalled, Call call)
 
 std::error_code lastSystemError() { return {errno, std::generic_category()}; }
 
+// Whoever needs to know how the close went called close() before.
 RawFile::~RawFile() { close(); }
 
-void RawFile::close()
+// The descriptor is gone after close() whatever it returns, EINTR included
+// (on Linux and most systems), so it is never closed twice; what it
+// returns is a write that may not have reached the file.
+std::error_code RawFile::close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    std::error_code error;
+    if (m_fd >= 0 && ::close(m_fd) != 0)
+        error = lastSystemError();
     m_fd = -1;
     m_size = 0;
+    return error;
 }
 
 std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)

@@ -203,14 +203,17 @@ std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
     return {};
 }
 
+// Whoever needs to know how the close went called close() before.
 RawFile::~RawFile() { close(); }
 
-void RawFile::close()
+std::error_code RawFile::close()
 {
-    if (m_handle)
-        ::CloseHandle(m_handle);
+    std::error_code error;
+    if (m_handle && !::CloseHandle(m_handle))
+        error = lastSystemError();
     m_handle = nullptr;
     m_size = 0;
+    return error;
 }
 
 std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)

@@ -363,10 +363,13 @@ TEST_F(SaveFileTest, AfterTheGameReplacedTheFileTheNextSaveAsks)
     ASSERT_TRUE(game.done);
     ASSERT_EQ(window.events, (std::vector<std::string>{"message"}));
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    const auto copies = filesIn(game.backups);
+    ASSERT_EQ(copies.size(), 1U);
     EXPECT_EQ(window.messages[0].text,
               kestrane::ui::failureMessage({.kind = Failure::Kind::ReplacedDuringSave,
                                             .operation = kestrane::gamefile::Operation::Save,
-                                            .fileName = path}));
+                                            .fileName = path,
+                                            .backupPath = copies[0]}));
     EXPECT_EQ(readBytes(path), gamesNewSave());
 
     window.yesNoAnswers = {false, true};
