@@ -228,7 +228,7 @@ std::optional<Failure> writeRuns(OpenFile &file, const std::filesystem::path &fi
 // checks before the write cannot see that, and nothing on these systems
 // keeps another program from it. A file cut short and then written by the
 // save is longer than the game left it; it is told, not undone, as the
-// length the game cut it to is not known (see failure.h).
+// length the game cut it to is not known.
 std::optional<Failure> checkWritten(OpenFile &file, const std::filesystem::path &fileName,
                                     std::uint64_t size, const WriteSpan &updated,
                                     CheckValue items, const Backup &backup)
