@@ -292,6 +292,8 @@ std::vector<std::string> warnings()
     backupIn.backupPath = "backups";
     Failure restore = failure(Failure::Kind::PartlyWritten, Operation::Save);
     restore.backupPath = "backups/copy.bak";
+    Failure replaced = failure(Failure::Kind::ReplacedDuringSave, Operation::Save);
+    replaced.backupPath = "backups/copy.bak";
     return {failureMessage(failure(Failure::Kind::FileUnusable, Operation::Load)),
             failureMessage(protectedFolder),
             failureMessage(failure(Failure::Kind::TooShort, Operation::Load)),
@@ -301,6 +303,9 @@ std::vector<std::string> warnings()
             failureMessage(failure(Failure::Kind::PartlyWritten, Operation::Save)),
             failureMessage(restore),
             failureMessage(failure(Failure::Kind::ReplacedDuringSave, Operation::Save)),
+            failureMessage(replaced),
+            failureMessage(failure(Failure::Kind::ChangedDuringSave, Operation::Save)),
+            failureMessage(failure(Failure::Kind::SavedAmongChanges, Operation::Save)),
             changedOnDiskQuestion("slot.sav"),
             aboutText()};
 }
