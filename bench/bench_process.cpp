@@ -31,6 +31,7 @@
 namespace {
 
 namespace gf = kestrane::gamefile;
+using kestrane::system::FileName;
 
 constexpr std::uint64_t kSmallSize = 8 * 1024;
 constexpr std::uint64_t kBigSize = 4ULL * 1024 * 1024 * 1024;
@@ -48,13 +49,14 @@ public:
 
     bool load(const std::string &fileName)
     {
-        const gf::LoadResult loaded = gf::loadValues(fileName, m_storage);
+        const gf::LoadResult loaded = gf::loadValues(FileName::fromUtf8(fileName), m_storage);
         m_request.expected = loaded.bytes;
         return count(!loaded.failure);
     }
     bool save(const std::string &fileName)
     {
-        const gf::SaveResult saved = gf::saveValues(fileName, m_request, m_storage);
+        const gf::SaveResult saved =
+            gf::saveValues(FileName::fromUtf8(fileName), m_request, m_storage);
         if (saved.status == gf::SaveResult::Status::Done)
             m_request.expected = saved.bytes;
         return count(saved.status == gf::SaveResult::Status::Done);

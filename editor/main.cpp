@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +129,6 @@ int main(int argc, char *argv[])
     // if chosen through File > Open, once the window is there to show a
     // refusal over.
     if (!files.empty())
-        window.loadFile(std::filesystem::path(files.front()));
+        window.loadFile(kestrane::system::FileName(files.front()));
     return app.exec();
 }

@@ -56,12 +56,12 @@ QString translated(std::string_view english)
 }
 
 // The name as the system keeps it: bytes in the local encoding.
-std::filesystem::path toPath(const QString &fileName)
+system::FileName toPath(const QString &fileName)
 {
-    return QFile::encodeName(fileName).toStdString();
+    return system::FileName(QFile::encodeName(fileName).toStdString());
 }
 
-QString fromPath(const std::filesystem::path &fileName)
+QString fromPath(const system::FileName &fileName)
 {
     return QFile::decodeName(QByteArray::fromStdString(fileName.native()));
 }
@@ -243,7 +243,7 @@ void MainWindow::createActions()
     }
 }
 
-bool MainWindow::loadFile(const std::filesystem::path &fileName)
+bool MainWindow::loadFile(const system::FileName &fileName)
 {
     return m_session.openFile(fileName);
 }
@@ -344,7 +344,7 @@ void MainWindow::setBusy(bool busy)
 
 // Made on first use, which keeps it out of the program's start-up; kept from
 // then on, so that it opens where the user last looked.
-std::optional<std::filesystem::path> MainWindow::chooseFileToOpen()
+std::optional<system::FileName> MainWindow::chooseFileToOpen()
 {
     if (!m_openDialog) {
         m_openDialog = new QFileDialog(this);

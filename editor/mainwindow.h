@@ -30,7 +30,7 @@ public:
 
     // Loads a save file into the boxes, as File > Open does; on success it
     // becomes the file that Save writes. Returns whether it loaded.
-    bool loadFile(const std::filesystem::path &fileName);
+    bool loadFile(const system::FileName &fileName);
     bool loadFile(const QString &fileName);
 
     // The save being edited; empty before one loaded.
@@ -56,7 +56,7 @@ private:
     void setFieldText(gamefile::Field field, const std::string &text) override;
     gamefile::CheckValue itemsValue() const override;
     void setBusy(bool busy) override;
-    std::optional<std::filesystem::path> chooseFileToOpen() override;
+    std::optional<system::FileName> chooseFileToOpen() override;
     void showMessage(const ui::Message &message) override;
     bool askYesNo(const ui::Message &message) override;
     void focusField(gamefile::Field field) override;

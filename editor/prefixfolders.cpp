@@ -1,19 +1,18 @@
 #include "prefixfolders.h"
 
 #include "formtexts.h"
+#include "system/account.h"
+#include "system/environment.h"
 #include "translation.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <system_error>
-
-#include <pwd.h>
-#include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -136,20 +135,17 @@ std::string lowered(std::string text)
 PrefixSearch prefixSearchFromEnvironment()
 {
     PrefixSearch search;
-    const passwd *account = getpwuid(getuid());
-    if (const char *home = std::getenv("HOME"); home && *home)
-        search.home = home;
-    else if (account && account->pw_dir)
-        search.home = account->pw_dir;
-    if (const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/')
-        search.dataHome = dataHome;
-    if (const char *user = std::getenv("USER"); user && *user)
-        search.userNames.emplace_back(user);
-    if (account && account->pw_name && *account->pw_name &&
-        (search.userNames.empty() || search.userNames.front() != account->pw_name))
-        search.userNames.emplace_back(account->pw_name);
-    if (const char *prefix = std::getenv("WINEPREFIX"); prefix && *prefix)
-        search.winePrefix = prefix;
+    search.home = system::homeFolder().native();
+    if (const auto dataHome = system::environmentVariable("XDG_DATA_HOME");
+        dataHome && dataHome->starts_with('/'))
+        search.dataHome = *dataHome;
+    if (auto user = system::environmentVariable("USER"); user && !user->empty())
+        search.userNames.push_back(std::move(*user));
+    if (std::string account = system::accountName();
+        !account.empty() && (search.userNames.empty() || search.userNames.front() != account))
+        search.userNames.push_back(std::move(account));
+    if (const auto prefix = system::environmentVariable("WINEPREFIX"); prefix && !prefix->empty())
+        search.winePrefix = *prefix;
     return search;
 }
 

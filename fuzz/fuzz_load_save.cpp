@@ -28,6 +28,7 @@
 namespace {
 
 namespace gf = kestrane::gamefile;
+using kestrane::system::FileName;
 using Bytes = std::vector<std::uint8_t>;
 
 [[noreturn]] void fault(const char *what)
@@ -42,26 +43,30 @@ void check(bool ok, const char *what)
         fault(what);
 }
 
-// A file and a backup folder of their own per process, on a memory file
+// A file and a backup folder of their own per process, in a folder that
+// only this user may enter (mkdtemp makes it 0700), as a user's backups sit
+// in a private data folder: a save refuses a backup folder that others may
+// swap, as they may anything right under /dev/shm or /tmp. On a memory file
 // system when there is one, so that the flushes of each save cost nothing.
 // Removed at exit; the user's own backup folder is never touched.
 class Scratch {
 public:
     Scratch()
     {
-        std::filesystem::path folder = "/dev/shm";
+        std::filesystem::path base = "/dev/shm";
         std::error_code error;
-        if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0)
-            folder = std::filesystem::temp_directory_path();
-        const std::string base = "kestrane-fuzz-" + std::to_string(::getpid());
-        m_file = (folder / (base + ".sav")).string();
-        m_backups = folder / (base + "-backups");
+        if (!std::filesystem::is_directory(base, error) || ::access(base.c_str(), W_OK) != 0)
+            base = std::filesystem::temp_directory_path();
+        std::string folder = (base / "kestrane-fuzz-XXXXXX").string();
+        check(::mkdtemp(folder.data()) != nullptr, "cannot make the scratch folder");
+        m_folder = folder;
+        m_file = (m_folder / "save.sav").string();
+        m_backups = m_folder / "backups";
     }
     ~Scratch()
     {
         std::error_code error;
-        std::filesystem::remove(m_file, error);
-        std::filesystem::remove_all(m_backups, error);
+        std::filesystem::remove_all(m_folder, error);
     }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
@@ -70,6 +75,7 @@ public:
     const std::filesystem::path &backups() const { return m_backups; }
 
 private:
+    std::filesystem::path m_folder;
     std::string m_file;
     std::filesystem::path m_backups;
 };
@@ -170,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const gf::Storage storage{.backupFolder = scratch().backups()};
 
     // Load: the four bytes and the write span, or a refusal as too short.
-    const gf::LoadResult loaded = gf::loadValues(name, storage);
+    const gf::LoadResult loaded = gf::loadValues(FileName(name), storage);
     check(readFile(name) == original, "a load changed the file");
     if (longEnough) {
         check(!loaded.failure, "a long enough file did not load");
@@ -199,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         request.values[i] = *values[i];
     if (!loaded.failure)
         request.expected = loaded.bytes;  // nothing else writes to the file
-    const gf::SaveResult saved = gf::saveValues(name, request, storage);
+    const gf::SaveResult saved = gf::saveValues(FileName(name), request, storage);
     const Bytes after = readFile(name);
     check(after.size() == original.size(), "a save changed the file's length");
     check(saved.status != gf::SaveResult::Status::ChangedOnDisk,
@@ -236,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Loading what was saved gives exactly the saved values, shown as the
     // texts they read back as.
-    const gf::LoadResult reloaded = gf::loadValues(name, storage);
+    const gf::LoadResult reloaded = gf::loadValues(FileName(name), storage);
     check(!reloaded.failure, "a saved file did not load");
     for (std::size_t i = 0; i < values.size(); ++i) {
         check(reloaded.values[i] == *values[i], "loading a saved file gives other values");

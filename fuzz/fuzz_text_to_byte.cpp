@@ -4,8 +4,8 @@
 // The model takes a different road on purpose: it first turns the text into
 // one ASCII character per character as read, with ICU's own decoding of
 // UTF-8 and its own knowledge of which characters are decimal digits of
-// which value (the editor keeps a table of its own), and throws the blanks
-// away, cuts the text into sign, whole digits, fraction digits and exponent,
+// which value and which are blanks (the editor keeps tables of its own),
+// and throws the blanks away, cuts the text into sign, whole digits, fraction digits and exponent,
 // then slides the decimal point over the digit string to get the exact
 // number as a whole part and a fraction part, both still decimal digit
 // strings. It decides whether the number is in range by comparing it with
@@ -20,10 +20,9 @@
 // A text that starts with "&" and then anything but H or O, a blank
 // included, is 0.
 //
-// Before fuzzing, every code point of the first two planes, where all
-// decimal digits and blanks lie, is tried once in "1_5", "&_17" and
-// "&_H17", so the editor's digit table and blanks are checked against the
-// model's for each.
+// Before fuzzing, every code point is tried in "1_5", and those of the
+// first two planes in "&_17" and "&_H17" too, so the editor's digit table
+// and blanks are checked against the model's for each.
 #include "valuetext.h"
 
 #include <unicode/uchar.h>
@@ -46,32 +45,13 @@ using kestrane::ui::textToByte;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Every blank, as the UTF-8 bytes a box's text holds it in.
-constexpr std::string_view kBlanks[] = {
-    "\t", "\n", "\v", "\f", "\r", " ",
-    "\xC2\x85", "\xC2\xA0", "\xC2\xAD", "\xE1\x9A\x80", "\xE1\xA0\x8E",
-    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
-    "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
-    "\xE2\x80\x8A", "\xE2\x80\x8B", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE2\x80\xA8",
-    "\xE2\x80\xA9", "\xE2\x80\xAF",
-    "\xE2\x81\x9F", "\xE2\x81\xA0", "\xE3\x80\x80", "\xEF\xBB\xBF",
-    // the marks that set the direction of right-to-left text
-    "\xD8\x9C", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB",
-    "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7",
-    "\xE2\x81\xA8", "\xE2\x81\xA9",
-};
-
+// A blank, by Unicode's properties as ICU knows them: every White_Space and
+// every Default_Ignorable_Code_Point character, and the braille blank,
+// which every font draws as an empty cell.
 bool isBlankCodePoint(UChar32 c)
 {
-    char utf8[U8_MAX_LENGTH];
-    std::size_t length = 0;
-    U8_APPEND_UNSAFE(utf8, length, c);
-    const std::string_view encoded(utf8, length);
-    for (const std::string_view b : kBlanks) {
-        if (encoded == b)
-            return true;
-    }
-    return false;
+    return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
+        || c == 0x2800;
 }
 
 // The editor knows the decimal digits of Unicode 15.0; a later ICU's digits
@@ -354,25 +334,33 @@ std::string show(const std::optional<std::uint8_t> &value)
     std::abort();
 }
 
-// Every code point of the first two planes (the others hold no digit or
-// blank) between "1" and "5", in place of the radix letter and between "&"
-// and it: a digit, blank, sign, period, exponent or radix letter of the
-// editor's that the model does not know, or the other way round, shows here
-// at once.
+// Every code point between "1" and "5": a digit or blank of the editor's
+// that the model does not know, or the other way round, shows here at once.
+// In the first two planes, where the signs, periods, exponent and radix
+// letters of every width lie, also in place of the radix letter and between
+// "&" and it; beyond them lies none of those, and one text a code point
+// keeps the start short under the sanitizers.
+void check(const std::string &text)
+{
+    const std::optional<std::uint8_t> actual = textToByte(text);
+    const std::optional<std::uint8_t> expected = modelTextToByte(text);
+    if (actual != expected)
+        mismatch(text, "editor " + show(actual) + ", model " + show(expected));
+}
+
 void checkEveryCodePoint()
 {
-    for (UChar32 c = 0; c <= 0x1FFFF; ++c) {
+    for (UChar32 c = 0; c <= UCHAR_MAX_VALUE; ++c) {
         if (U_IS_SURROGATE(c))
             continue;
         char utf8[U8_MAX_LENGTH];
         std::size_t length = 0;
         U8_APPEND_UNSAFE(utf8, length, c);
         const std::string character(utf8, length);
-        for (const std::string &text : {"1" + character + "5", "&" + character + "17", "&" + character + "H17"}) {
-            const std::optional<std::uint8_t> actual = textToByte(text);
-            const std::optional<std::uint8_t> expected = modelTextToByte(text);
-            if (actual != expected)
-                mismatch(text, "editor " + show(actual) + ", model " + show(expected));
+        check("1" + character + "5");
+        if (c <= 0x1FFFF) {
+            check("&" + character + "17");
+            check("&" + character + "H17");
         }
     }
 }

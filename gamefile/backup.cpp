@@ -17,8 +17,9 @@
 namespace kestrane::gamefile {
 
 using system::FileError;
+using system::FileName;
 using system::OpenFile;
-using system::RawFile;
+using system::OpenMode;
 using system::listFiles;
 using system::makePrivateFolder;
 using system::removeFile;
@@ -27,7 +28,7 @@ using system::FileWrapper;
 
 namespace {
 
-using NativeString = std::filesystem::path::string_type;
+using NativeString = FileName::String;
 using NativeChar = NativeString::value_type;
 using NativeView = std::basic_string_view<NativeChar>;
 
@@ -91,9 +92,9 @@ std::string localTimestamp(std::chrono::system_clock::time_point time)
 
 // The save's own name as the copies' names begin, cut short if need be
 // so that a copy's name stays within the systems' limit.
-NativeString savePart(const std::filesystem::path &saveFile)
+NativeString savePart(const FileName &saveFile)
 {
-    NativeString name = saveFile.filename().native();
+    NativeString name = saveFile.lastPart().native();
     if (name.empty())
         name = native("save");
     return system::cutToUtf8Bytes(std::move(name), kLongestName - kNameAddition);
@@ -129,16 +130,16 @@ struct BackupSet {
 // links, "..", or on Windows in other letter case. A name cut short could
 // begin like another save's, so then the tag is the hash of the whole path
 // instead.
-BackupSet backupSet(const std::filesystem::path &saveFile)
+BackupSet backupSet(const FileName &saveFile)
 {
     BackupSet set;
     const NativeString part = savePart(saveFile);
     set.prefix = part + native(" ");
     const NativeString folder = system::realFolder(saveFile);
-    const NativeString name = saveFile.filename().native();
+    const NativeString name = saveFile.lastPart().native();
     const bool whole = part == name || name.empty();
     set.tag = hashTag(system::comparedForm(
-        whole ? folder : folder + std::filesystem::path::preferred_separator + name));
+        whole ? folder : folder + system::kNativeSeparator + name));
     return set;
 }
 
@@ -148,7 +149,7 @@ struct Copy {
     bool numbered = false;
     std::uint64_t counter = 0;  // the number; for earlier copies the "-N"
     NativeString utcTime;       // earlier copies only
-    std::filesystem::path file;
+    FileName file;
 };
 
 // Newest first: numbered copies by their numbers, then earlier ones by
@@ -197,14 +198,14 @@ bool readEarlier(NativeView rest, const BackupSet &set, Copy &copy)
 
 // The copies of the set in `folder`, newest first. Only a whole listing
 // shows which copies are the newest; a failed one is returned as such.
-std::error_code listCopies(const std::filesystem::path &folder, const BackupSet &set,
+std::error_code listCopies(const FileName &folder, const BackupSet &set,
                            std::vector<Copy> &copies)
 {
     copies.clear();
-    std::vector<std::filesystem::path> files;
+    std::vector<FileName> files;
     if (const std::error_code error = listFiles(folder, files))
         return error;
-    for (const std::filesystem::path &file : files) {
+    for (const FileName &file : files) {
         const NativeString &name = file.native();
         if (!name.starts_with(set.prefix))
             continue;
@@ -220,13 +221,13 @@ std::error_code listCopies(const std::filesystem::path &folder, const BackupSet 
 }
 
 // Whether `file` holds exactly `contents`: its size first, then its bytes.
-bool holdsExactly(const std::filesystem::path &file, std::span<const std::uint8_t> contents,
+bool holdsExactly(const FileName &file, std::span<const std::uint8_t> contents,
                   const FileWrapper &wrap)
 {
-    auto raw = std::make_unique<RawFile>();
-    if (raw->open(file, RawFile::Mode::Read) || raw->size() != contents.size())
+    std::error_code error;
+    const std::unique_ptr<OpenFile> opened = system::openFile(file, OpenMode::Read, wrap, error);
+    if (!opened || opened->size() != contents.size())
         return false;
-    const std::unique_ptr<OpenFile> opened = wrap ? wrap(file, std::move(raw)) : std::move(raw);
     std::vector<std::uint8_t> buffer(std::min<std::size_t>(contents.size(), 64 * 1024));
     for (std::size_t done = 0; done < contents.size(); done += buffer.size()) {
         const auto chunk = std::span(buffer).first(std::min(buffer.size(), contents.size() - done));
@@ -239,15 +240,15 @@ bool holdsExactly(const std::filesystem::path &file, std::span<const std::uint8_
 
 }  // namespace
 
-std::filesystem::path defaultBackupFolder()
+FileName defaultBackupFolder()
 {
-    const std::filesystem::path base = system::localDataFolder();
+    const FileName base = system::localDataFolder();
     if (base.empty())
         return {};
     return base / "kestrane4-editor" / "backups";
 }
 
-std::filesystem::path backupName(const std::filesystem::path &saveFile, std::uint64_t counter,
+FileName backupName(const FileName &saveFile, std::uint64_t counter,
                                  std::chrono::system_clock::time_point time)
 {
     char number[32];
@@ -256,14 +257,14 @@ std::filesystem::path backupName(const std::filesystem::path &saveFile, std::uin
     NativeString name = set.prefix;
     name.append(set.tag).append(native(" ")).append(native(number)).append(native(" "));
     name.append(native(localTimestamp(time))).append(native(".bak"));
-    return name;
+    return FileName(std::move(name));
 }
 
 std::error_code makeBackup(std::span<const std::uint8_t> contents,
-                           const std::filesystem::path &saveFile,
-                           const std::filesystem::path &folder,
+                           const FileName &saveFile,
+                           const FileName &folder,
                            std::chrono::system_clock::time_point time, const FileWrapper &wrap,
-                           std::filesystem::path &copy)
+                           FileName &copy)
 {
     copy.clear();
     if (folder.empty())
@@ -294,17 +295,14 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     if (!copies.empty() && copies.front().numbered)
         counter = copies.front().counter + 1;
     std::unique_ptr<OpenFile> file;
-    std::filesystem::path name;
+    FileName name;
     for (; !file; ++counter) {
         if (counter > kLastCounter)
             return std::make_error_code(std::errc::file_exists);
         name = folder / backupName(saveFile, counter, time);
-        auto raw = std::make_unique<RawFile>();
-        error = raw->open(name, RawFile::Mode::CreateNew);
-        if (error && error != std::errc::file_exists)
+        file = system::openFile(name, OpenMode::CreateNew, wrap, error);
+        if (!file && error != std::errc::file_exists)
             return error;
-        if (!error)
-            file = wrap ? wrap(name, std::move(raw)) : std::move(raw);
     }
 
     // A copy whose close fails may not hold what was written: it is no copy.
@@ -324,13 +322,13 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     return {};
 }
 
-void pruneBackups(const std::filesystem::path &folder, const std::filesystem::path &saveFile,
-                  const std::filesystem::path &keep)
+void pruneBackups(const FileName &folder, const FileName &saveFile,
+                  const FileName &keep)
 {
     std::vector<Copy> copies;
     if (listCopies(folder, backupSet(saveFile), copies))
         return;
-    std::erase_if(copies, [&](const Copy &copy) { return copy.file.filename() == keep.filename(); });
+    std::erase_if(copies, [&](const Copy &copy) { return copy.file.lastPart() == keep.lastPart(); });
     // `keep` is one of those kept, and the newest of the others fill the rest.
     const std::size_t others = keep.empty() ? kBackupsKept : kBackupsKept - 1;
     for (std::size_t i = others; i < copies.size(); ++i)

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <system_error>
 
@@ -25,7 +24,7 @@ inline constexpr std::size_t kBackupsKept = 20;
 // else ~/.local/share/kestrane4-editor/backups; on Windows
 // %LOCALAPPDATA%\kestrane4-editor\backups. Empty when there is no home
 // folder at all.
-std::filesystem::path defaultBackupFolder();
+system::FileName defaultBackupFolder();
 
 // The name of copy number `counter` of saveFile, made at `time`:
 //   "<save's name> <folder tag> <counter> <local date and time>.bak",
@@ -40,7 +39,7 @@ std::filesystem::path defaultBackupFolder();
 // stays within 255 bytes; the tag is then the hash of the folder and the
 // whole name, so that saves whose names begin alike keep their copies apart
 // too.
-std::filesystem::path backupName(const std::filesystem::path &saveFile, std::uint64_t counter,
+system::FileName backupName(const system::FileName &saveFile, std::uint64_t counter,
                                  std::chrono::system_clock::time_point time);
 
 // Writes `contents` (the whole save, as it is now) to a new file in
@@ -56,10 +55,10 @@ std::filesystem::path backupName(const std::filesystem::path &saveFile, std::uin
 // closed to other users, and a folder that is a link, or that others own
 // or may change, is refused (see system::makePrivateFolder).
 std::error_code makeBackup(std::span<const std::uint8_t> contents,
-                           const std::filesystem::path &saveFile,
-                           const std::filesystem::path &folder,
+                           const system::FileName &saveFile,
+                           const system::FileName &folder,
                            std::chrono::system_clock::time_point time, const system::FileWrapper &wrap,
-                           std::filesystem::path &copy);
+                           system::FileName &copy);
 
 // Deletes all but the kBackupsKept newest copies of saveFile in `folder`,
 // the newest by their numbers, and never `keep` (the copy the save just made
@@ -67,7 +66,7 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 // named them ("<save's name> <UTC time with milliseconds>[-N] <tag>.bak")
 // are older than every numbered one, and newer than each other by their
 // times. Copies it cannot delete are left as they are.
-void pruneBackups(const std::filesystem::path &folder, const std::filesystem::path &saveFile,
-                  const std::filesystem::path &keep);
+void pruneBackups(const system::FileName &folder, const system::FileName &saveFile,
+                  const system::FileName &keep);
 
 }  // namespace kestrane::gamefile

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "fieldmap.h"
+#include "system/filename.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -19,8 +19,6 @@ struct Failure {
     enum class Kind {
         FileUnusable,     // the file could not be opened, read or written: see reason
         TooShort,         // shorter than kMinimumFileSize: see fileSize
-        ValueOutOfRange,  // a value given for a field does not round to 0..255:
-                          // see field, text. Found before the file is used.
         BackupFailed,     // no backup copy could be made: see backupPath (the
                           // folder) and reason; the save did not start
         PartlyWritten,    // a write or flush failed and the bytes that were
@@ -47,14 +45,12 @@ struct Failure {
 
     Kind kind;
     Operation operation;
-    std::filesystem::path fileName{};
+    system::FileName fileName{};
     std::string reason{};        // the system's reason (UTF-8), where there is one
     std::error_code error{};     // the code behind the reason
     std::uint64_t fileSize = 0;  // for TooShort, ChangedDuringSave, SavedAmongChanges
-    Field field = Field::HPL;    // for ValueOutOfRange
-    std::string text{};          // for ValueOutOfRange: the value as it was given (UTF-8)
-    std::filesystem::path backupPath{};  // for BackupFailed and the kinds that
-                                         // changed the file
+    system::FileName backupPath{};  // for BackupFailed and the kinds that
+                                    // changed the file
     // For FileUnusable on a save: Windows refused to let the file be
     // changed in a folder it protects (Program Files and the like).
     bool protectedFolder = false;

@@ -17,8 +17,9 @@
 namespace kestrane::gamefile {
 
 using system::fileInUse;
+using system::FileName;
 using system::OpenFile;
-using system::RawFile;
+using system::OpenMode;
 using system::refusedInProtectedFolder;
 using system::systemReason;
 
@@ -29,7 +30,7 @@ constexpr std::size_t spanIndex(std::uint32_t position)
     return position - kWriteSpanFirstPosition;
 }
 
-Failure fileFailure(Operation operation, const std::filesystem::path &fileName, std::error_code error)
+Failure fileFailure(Operation operation, const FileName &fileName, std::error_code error)
 {
     return {.kind = Failure::Kind::FileUnusable,
             .operation = operation,
@@ -60,14 +61,13 @@ WriteSpan withValues(WriteSpan span, const FieldValues &values, CheckValue items
 
 // Opens a file that is long enough to hold every field.
 std::optional<Failure> openSaveFile(const Storage &storage, std::unique_ptr<OpenFile> &file,
-                                    const std::filesystem::path &fileName, Operation operation)
+                                    const FileName &fileName, Operation operation)
 {
-    const auto mode = operation == Operation::Load ? RawFile::Mode::Read
-                                                   : RawFile::Mode::ReadWrite;
-    auto raw = std::make_unique<RawFile>();
-    if (const std::error_code error = raw->open(fileName, mode))
+    const auto mode = operation == Operation::Load ? OpenMode::Read : OpenMode::ReadWrite;
+    std::error_code error;
+    file = system::openFile(fileName, mode, storage.wrapFile, error);
+    if (!file)
         return fileFailure(operation, fileName, error);
-    file = storage.wrapFile ? storage.wrapFile(fileName, std::move(raw)) : std::move(raw);
     if (file->size() < kMinimumFileSize) {
         return Failure{.kind = Failure::Kind::TooShort,
                        .operation = operation,
@@ -127,15 +127,15 @@ std::uint64_t offsetOfRun(const Run &run)
 
 // The copy of the whole file made before a save writes to it.
 struct Backup {
-    std::filesystem::path folder;  // where copies of this file are kept
-    std::filesystem::path copy;    // the one that holds the file as it is; empty
+    FileName folder;  // where copies of this file are kept
+    FileName copy;    // the one that holds the file as it is; empty
                                    // when the file is too large to be copied
 };
 
 // Reads the whole file, through the handle that is then written, so that
 // the copy is one of this very file. A file cut short since it was opened
 // fails the read: the copy is never filled up with anything.
-std::optional<Failure> readWhole(OpenFile &file, const std::filesystem::path &fileName,
+std::optional<Failure> readWhole(OpenFile &file, const FileName &fileName,
                                  std::vector<std::uint8_t> &contents)
 {
     contents.assign(static_cast<std::size_t>(file.size()), 0);
@@ -145,7 +145,7 @@ std::optional<Failure> readWhole(OpenFile &file, const std::filesystem::path &fi
 }
 
 std::optional<Failure> backUp(std::span<const std::uint8_t> contents,
-                              const std::filesystem::path &fileName, const Storage &storage,
+                              const FileName &fileName, const Storage &storage,
                               Backup &backup)
 {
     backup.folder = storage.backupFolder.empty() ? defaultBackupFolder() : storage.backupFolder;
@@ -162,7 +162,7 @@ std::optional<Failure> backUp(std::span<const std::uint8_t> contents,
     return std::nullopt;
 }
 
-Failure replacedDuringSave(const std::filesystem::path &fileName, const Backup &backup)
+Failure replacedDuringSave(const FileName &fileName, const Backup &backup)
 {
     return {.kind = Failure::Kind::ReplacedDuringSave,
             .operation = Operation::Save,
@@ -170,7 +170,7 @@ Failure replacedDuringSave(const std::filesystem::path &fileName, const Backup &
             .backupPath = backup.copy};
 }
 
-Failure partlyWritten(const std::filesystem::path &fileName, std::error_code error,
+Failure partlyWritten(const FileName &fileName, std::error_code error,
                       const Backup &backup)
 {
     return {.kind = Failure::Kind::PartlyWritten,
@@ -184,7 +184,7 @@ Failure partlyWritten(const std::filesystem::path &fileName, std::error_code err
 // Writes the runs of `updated` where the file holds `found`, one write
 // each, and flushes them to disk. When that fails, puts back the bytes of
 // every run it started on.
-std::optional<Failure> writeRuns(OpenFile &file, const std::filesystem::path &fileName,
+std::optional<Failure> writeRuns(OpenFile &file, const FileName &fileName,
                                  const std::vector<Run> &runs, const WriteSpan &found,
                                  const WriteSpan &updated, const Backup &backup)
 {
@@ -229,7 +229,7 @@ std::optional<Failure> writeRuns(OpenFile &file, const std::filesystem::path &fi
 // keeps another program from it. A file cut short and then written by the
 // save is longer than the game left it; it is told, not undone, as the
 // length the game cut it to is not known.
-std::optional<Failure> checkWritten(OpenFile &file, const std::filesystem::path &fileName,
+std::optional<Failure> checkWritten(OpenFile &file, const FileName &fileName,
                                     std::uint64_t size, const WriteSpan &updated,
                                     CheckValue items, const Backup &backup)
 {
@@ -269,10 +269,10 @@ std::optional<Failure> checkWritten(OpenFile &file, const std::filesystem::path 
 
 }  // namespace
 
-LoadResult loadValues(const std::filesystem::path &named, const Storage &storage)
+LoadResult loadValues(const FileName &named, const Storage &storage)
 {
     // The game's own copy, when Windows keeps one for it (see virtualstore.h).
-    const std::filesystem::path fileName = fileInUse(named);
+    const FileName fileName = fileInUse(named);
 
     LoadResult result;
     std::unique_ptr<OpenFile> file;
@@ -289,13 +289,13 @@ LoadResult loadValues(const std::filesystem::path &named, const Storage &storage
     return result;
 }
 
-SaveResult saveValues(const std::filesystem::path &named, const SaveRequest &request,
+SaveResult saveValues(const FileName &named, const SaveRequest &request,
                       const Storage &storage)
 {
     // The game's own copy, when Windows keeps one for it. The caller keeps
     // the bytes by the name the user gave, so that a copy the game made
     // since the load counts as a change on disk.
-    const std::filesystem::path fileName = fileInUse(named);
+    const FileName fileName = fileInUse(named);
     const auto failed = [&fileName](Failure failure) {
         return SaveResult{.status = SaveResult::Status::Failed,
                           .fileName = fileName,

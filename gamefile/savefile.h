@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 namespace kestrane::gamefile {
@@ -29,7 +28,7 @@ using WriteSpan = std::array<std::uint8_t, kWriteSpanLength>;
 // folder of their own, and tests put a file in front of the real one to
 // make its calls fail.
 struct Storage {
-    std::filesystem::path backupFolder{};  // empty: defaultBackupFolder()
+    system::FileName backupFolder{};  // empty: defaultBackupFolder()
     system::FileWrapper wrapFile{};        // empty: none
 };
 
@@ -46,7 +45,7 @@ struct LoadResult {
 // under a folder Windows protects is read and written where the game keeps
 // its own copy, when it has one (system::fileInUse); a failure names the
 // file that was used.
-LoadResult loadValues(const std::filesystem::path &fileName, const Storage &storage = {});
+LoadResult loadValues(const system::FileName &fileName, const Storage &storage = {});
 
 // What a save writes.
 struct SaveRequest {
@@ -69,7 +68,7 @@ struct SaveResult {
 
     Status status = Status::Done;
     // The file that was used: the game's own copy, where there is one.
-    std::filesystem::path fileName{};
+    system::FileName fileName{};
     // Done: the bytes the file now holds where a save writes. ChangedOnDisk:
     // the bytes found there instead of the expected ones; a save that is to
     // go ahead over them passes these as the expected bytes.
@@ -113,7 +112,7 @@ struct SaveResult {
 // question about a change on disk is asked with the file closed, so that the
 // game is not held up, and the save is then made again with the bytes
 // found.
-SaveResult saveValues(const std::filesystem::path &fileName, const SaveRequest &request,
+SaveResult saveValues(const system::FileName &fileName, const SaveRequest &request,
                       const Storage &storage = {});
 
 }  // namespace kestrane::gamefile

@@ -5,6 +5,7 @@
 #   kestrane4-editor-VERSION-windows-x86_64.zip   the Windows program, portable
 #   kestrane4-editor-VERSION-windows-x86_64.msi   the same, as an installer
 #   kestrane4-editor_VERSION_amd64.deb            the Linux program for Debian
+#   kestrane4-editor-VERSION-linux-x86_64.tar.xz  the Linux program, portable
 #   kestrane4-editor-VERSION.tar.gz               the source
 #   SHA256SUMS                                    for sha256sum -c
 #
@@ -78,17 +79,17 @@ mkdir "$src"
 git archive --format=tar "$commit" | tar -x -C "$src"
 
 # --- Windows: the program, cross-built --------------------------------------
+# The windows-release presets (CMakePresets.json), in the committed tree's
+# build/windows-release.
 say "building the Windows program"
-cmake -S "$src" -B "$work/windows" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRANE_PSEUDO_LANGUAGE=OFF \
-    >"$work/windows.log" 2>&1 ||
+windows=$src/build/windows-release
+cmake -S "$src" --preset windows-release >"$work/windows.log" 2>&1 ||
     { cat "$work/windows.log" >&2; fail "the Windows build could not be configured"; }
-cmake --build "$work/windows" --target kestrane4-editor >>"$work/windows.log" 2>&1 ||
+(cd "$src" && cmake --build --preset windows-release) >>"$work/windows.log" 2>&1 ||
     { cat "$work/windows.log" >&2; fail "the Windows program did not build"; }
 
 # The version and the names of the downloads, as the build knows them.
-version=$(cat "$work/windows/release-version.txt")
+version=$(cat "$windows/release-version.txt")
 name=kestrane4-editor-$version
 win_name=$name-windows-x86_64
 
@@ -104,7 +105,7 @@ mkdir "$dist"
 # permissions, the commit's time in UTC and no extra fields.
 stage=$work/stage/$win_name
 mkdir -p "$stage"
-cp "$(cat "$work/windows/program-path.txt")" "$stage/kestrane4-editor.exe"
+cp "$(cat "$windows/program-path.txt")" "$stage/kestrane4-editor.exe"
 "$src/packaging/readme-txt.sh" "$src/README.md" "$stage/README.txt" "$signing" ||
     fail "README.txt could not be made"
 cp "$src/LICENSE" "$stage/LICENSE.txt"
@@ -123,7 +124,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage" "$stage"/*
 # --- The MSI ------------------------------------------------------------------
 say "building the installer"
 msi=$dist/$win_name.msi
-"$src/packaging/make-msi.sh" "$stage" "$(cat "$work/windows/release-msi-version.txt")" \
+"$src/packaging/make-msi.sh" "$stage" "$(cat "$windows/release-msi-version.txt")" \
     "$msi" "$commit $signing"
 if [[ $signing == yes ]]; then
     sign "$msi" "Kestrane 4 Editor installer"
@@ -150,6 +151,13 @@ cp "${debs[0]}" "$dist/"
 say "checking the .deb with lintian"
 lintian --fail-on error "${debs[0]}" 2>&1 | { grep -v "^running with root privileges" >&2 || true; } ||
     fail "lintian finds errors in $(basename "${debs[0]}")"
+
+# --- The portable Linux download ----------------------------------------------
+# The same Linux program, with the libraries and Qt plugins it needs, in one
+# folder to unpack and start on any Linux desktop, a Steam Deck among them.
+say "packing the portable Linux download"
+"$src/packaging/make-portable.sh" "$work/linux" "$dist" >/dev/null ||
+    fail "the portable Linux download could not be made"
 
 # --- The source ---------------------------------------------------------------
 # git archive gives every member the commit's time; the permissions are set

@@ -10,14 +10,14 @@
 # the fonts of its menus; the program takes its language from that.
 #
 # usage: scripts/screenshots-languages-windows.sh [BUILD_DIR]
-#        (default: build/windows; another folder is configured as a Release)
+#        (default: build/windows-release)
 cd "$(dirname "$0")/.."
 source tests/lib/common.sh
 source tests/lib/xserver.sh
 source tests/lib/wine.sh
 source scripts/shoot-editor.sh
 
-build=${1:-build/windows}
+build=${1:-build/windows-release}
 out=$build/screenshots/languages
 values=(255 128 100 200)
 languages=(en $(grep -v '^#' po/LINGUAS))

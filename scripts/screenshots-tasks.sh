@@ -9,14 +9,14 @@
 #                                 names them, the newest of slot 1.sav
 #                                 selected
 #
-# usage: scripts/screenshots-tasks.sh [BUILD_DIR]      (default: build/windows)
+# usage: scripts/screenshots-tasks.sh [BUILD_DIR]   (default: build/windows-release)
 cd "$(dirname "$0")/.."
 source tests/lib/common.sh
 source tests/lib/xserver.sh
 source tests/lib/wine.sh
 source scripts/shoot-editor.sh
 
-build=${1:-build/windows}
+build=${1:-build/windows-release}
 # The dates in the copies' names and the times the file manager shows agree.
 export TZ=UTC
 

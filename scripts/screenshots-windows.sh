@@ -5,14 +5,14 @@
 # own. Writes all three to BUILD/screenshots/ and copies the 100 % and 150 %
 # ones to docs/ for the README.
 #
-# usage: scripts/screenshots-windows.sh [BUILD_DIR]      (default: build/windows)
+# usage: scripts/screenshots-windows.sh [BUILD_DIR]   (default: build/windows-release)
 cd "$(dirname "$0")/.."
 source tests/lib/common.sh
 source tests/lib/xserver.sh
 source tests/lib/wine.sh
 source scripts/shoot-editor.sh
 
-build=${1:-build/windows}
+build=${1:-build/windows-release}
 out=$build/screenshots
 values=(255 128 100 200)
 

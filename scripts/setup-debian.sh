@@ -30,7 +30,10 @@ packages=(
     # .deb's check, a throwaway certificate for the signing test; the
     # README as plain text for the Windows downloads, and the check of the
     # README's links
-    zip wixl msitools osslsigncode lintian openssl pandoc
+    zip xz-utils wixl msitools osslsigncode lintian openssl pandoc
+    # the portable Linux download: its run paths, and the minimal Debian
+    # systems its test starts it in
+    patchelf debootstrap
     # sanitizers, fuzzing (ICU for the text reading's model) and benchmarks
     clang libclang-rt-14-dev libfuzzer-14-dev libicu-dev libbenchmark-dev
 )

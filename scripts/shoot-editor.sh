@@ -34,17 +34,12 @@ shoot_each() {
     done
 }
 
-# build_windows_editor BUILD builds the Windows program in BUILD (the tests'
-# own configuration when it is build/windows, a Release cross-build
-# elsewhere) and sets $editor to its absolute path.
+# build_windows_editor BUILD builds the Windows program in BUILD as a
+# release builds it (the windows-release preset) and sets $editor to its
+# absolute path.
 build_windows_editor() {
     local build=$1
-    if [[ $build == build/windows ]]; then
-        cmake --preset windows >/dev/null  # the same configuration the tests use
-    else
-        cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-            -DCMAKE_BUILD_TYPE=Release >/dev/null
-    fi
+    cmake --preset windows-release -B "$build" >/dev/null
     cmake --build "$build" --target kestrane4-editor
     editor=$(realpath "$build/wineditor/kestrane4-editor.exe")
 }

@@ -1,4 +1,4 @@
-#include "rawfile.h"
+#include "fileerror.h"
 #include "systemtext.h"
 
 namespace kestrane::system {

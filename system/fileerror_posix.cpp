@@ -1,5 +1,7 @@
+#include "fileerror.h"
 #include "systemtext.h"
 
+#include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -53,3 +55,9 @@ std::string systemText(std::error_code error)
 }
 
 }  // namespace kestrane::system::detail
+
+namespace kestrane::system {
+
+std::error_code lastSystemError() { return {errno, std::generic_category()}; }
+
+}  // namespace kestrane::system

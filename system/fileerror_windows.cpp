@@ -1,3 +1,4 @@
+#include "fileerror.h"
 #include "systemtext.h"
 #include "utf.h"
 
@@ -37,3 +38,12 @@ std::string systemText(std::error_code error)
 }
 
 }  // namespace kestrane::system::detail
+
+namespace kestrane::system {
+
+std::error_code lastSystemError()
+{
+    return {static_cast<int>(::GetLastError()), std::system_category()};
+}
+
+}  // namespace kestrane::system

@@ -4,7 +4,8 @@
 // and names ending in dots or spaces are taken as they are.
 #pragma once
 
-#include <filesystem>
+#include "system/filename.h"
+
 #include <system_error>
 #include <vector>
 
@@ -16,17 +17,16 @@ namespace kestrane::system {
 // systems the folders made are open to their owner alone (0700). A name
 // taken by something other than a folder fails with
 // std::errc::not_a_directory.
-std::error_code makeFolders(const std::filesystem::path &folder);
+std::error_code makeFolders(const FileName &folder);
 
 // The names (without the folder) of the regular files in `folder`. A link
 // counts as what it leads to; on Windows, as the kind of link it was made
 // as (a file link or a folder link). Any failure, even after a part of the
 // folder was read, is returned, and `names` is then not all there is.
-std::error_code listFiles(const std::filesystem::path &folder,
-                          std::vector<std::filesystem::path> &names);
+std::error_code listFiles(const FileName &folder, std::vector<FileName> &names);
 
 // Deletes the file; never a folder.
-std::error_code removeFile(const std::filesystem::path &file);
+std::error_code removeFile(const FileName &file);
 
 // Makes `folder` as makeFolders does, for files that are no one else's
 // business. On POSIX systems the folder is then closed to the group and to
@@ -37,7 +37,7 @@ std::error_code removeFile(const std::filesystem::path &file);
 // nothing is made through a refused folder. Elsewhere the same as
 // makeFolders: the folders under a Windows user's profile are the user's
 // own.
-std::error_code makePrivateFolder(const std::filesystem::path &folder);
+std::error_code makePrivateFolder(const FileName &folder);
 
 // The folder that holds `file` as the system reaches it when it opens the
 // file, as an absolute name: the same folder however the file was named.
@@ -48,13 +48,13 @@ std::error_code makePrivateFolder(const std::filesystem::path &folder);
 // name is the folder's "\\?\" name. A folder that cannot be reached (it does
 // not exist) is named with "." and ".." taken out by hand; one that cannot
 // be made absolute (no current folder) is named as it is.
-std::filesystem::path::string_type realFolder(const std::filesystem::path &file);
+FileName::String realFolder(const FileName &file);
 
 // The user's own folder for the data of programs that stays on this
 // machine: $XDG_DATA_HOME when it is an absolute name, else
 // ~/.local/share; on Windows %LOCALAPPDATA% when it is an absolute name,
 // else the folder Windows knows as the local application data folder.
 // Empty when there is none (no home folder).
-std::filesystem::path localDataFolder();
+FileName localDataFolder();
 
 }  // namespace kestrane::system

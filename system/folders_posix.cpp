@@ -1,14 +1,18 @@
 #include "folders.h"
 
+#include "account.h"
+#include "environment.h"
 #include "rawfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
-#include <pwd.h>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +22,7 @@ namespace {
 
 // Makes the one folder `name`; `made` tells whether it is new or was there
 // already.
-std::error_code makeFolder(const std::filesystem::path &name, bool &made)
+std::error_code makeFolder(const FileName &name, bool &made)
 {
     made = ::mkdir(name.c_str(), 0700) == 0;  // the user's own, as the data they hold
     if (made)
@@ -36,11 +40,11 @@ std::error_code makeFolder(const std::filesystem::path &name, bool &made)
 // `name` after the current folder, unless it is absolute already; an empty
 // name is refused. Nothing else is changed: "." and ".." stay, links are not
 // followed.
-std::error_code absoluteName(const std::filesystem::path &name, std::filesystem::path &absolute)
+std::error_code absoluteName(const FileName &name, FileName &absolute)
 {
     if (name.empty())
         return std::make_error_code(std::errc::invalid_argument);
-    if (name.is_absolute()) {
+    if (name.isAbsolute()) {
         absolute = name;
         return {};
     }
@@ -48,8 +52,54 @@ std::error_code absoluteName(const std::filesystem::path &name, std::filesystem:
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     if (!current)
         return lastSystemError();
-    absolute = std::filesystem::path(current.get()) / name;
+    absolute = FileName(current.get()) / name;
     return {};
+}
+
+// `name` with "." and ".." and repeated separators taken out by its text
+// alone, links not followed: "a/./b/../c" is "a/c", "a/b/.." is "a/", "a/.."
+// is ".", and ".." above the root is the root.
+FileName lexicallyNormal(const FileName &name)
+{
+    const std::string_view text = name.native();
+    if (text.empty())
+        return name;
+    const bool absolute = text.starts_with('/');
+    std::vector<std::string_view> parts;
+    bool endsInFolder = false;  // the name ends in a separator, "." or ".."
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string_view part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        if (part == "." || (part == ".." && !parts.empty() && parts.back() != "..")) {
+            if (part == "..")
+                parts.pop_back();
+            endsInFolder = true;
+        } else if (part == ".." && absolute) {
+            endsInFolder = true;
+        } else {
+            parts.push_back(part);
+            endsInFolder = part != ".." && end < text.size();
+        }
+    }
+    std::string normal = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        normal += parts[i];
+        if (i + 1 < parts.size() || endsInFolder)
+            normal += '/';
+    }
+    return FileName(normal.empty() ? std::string(".") : normal);
+}
+
+// "a/b/" is the folder "a/b".
+FileName withoutTrailingSeparator(FileName name)
+{
+    while (name.lastPart().empty() && name.parent() != name)
+        name = name.parent();
+    return name;
 }
 
 struct FolderCloser {
@@ -58,19 +108,17 @@ struct FolderCloser {
 
 }  // namespace
 
-std::error_code makeFolders(const std::filesystem::path &folder)
+std::error_code makeFolders(const FileName &folder)
 {
     if (hasNul(folder))
         return FileError::NulInName;
-    std::filesystem::path name = folder;
-    while (name.has_relative_path() && !name.has_filename())
-        name = name.parent_path();  // "a/b/" is the folder "a/b"
+    const FileName name = withoutTrailingSeparator(folder);
     if (name.empty())
         return std::make_error_code(std::errc::invalid_argument);
 
     bool made = false;
     std::error_code error = makeFolder(name, made);
-    const std::filesystem::path parent = name.parent_path();
+    const FileName parent = name.parent();
     if (error == std::errc::no_such_file_or_directory && !parent.empty() && parent != name) {
         // A parent is missing: that one first, then this one.
         if ((error = makeFolders(parent)))
@@ -79,11 +127,10 @@ std::error_code makeFolders(const std::filesystem::path &folder)
     }
     if (error || !made)
         return error;
-    return syncFolder(parent.empty() ? std::filesystem::path(".") : parent);
+    return syncFolder(parent.empty() ? FileName(".") : parent);
 }
 
-std::error_code listFiles(const std::filesystem::path &folder,
-                          std::vector<std::filesystem::path> &names)
+std::error_code listFiles(const FileName &folder, std::vector<FileName> &names)
 {
     names.clear();
     if (hasNul(folder))
@@ -106,11 +153,11 @@ std::error_code listFiles(const std::filesystem::path &folder,
                 && S_ISREG(info.st_mode);
         }
         if (regular)
-            names.emplace_back(name);
+            names.emplace_back(FileName::String(name));
     }
 }
 
-std::error_code removeFile(const std::filesystem::path &file)
+std::error_code removeFile(const FileName &file)
 {
     if (hasNul(file))
         return FileError::NulInName;
@@ -119,15 +166,12 @@ std::error_code removeFile(const std::filesystem::path &file)
     return {};
 }
 
-std::error_code makePrivateFolder(const std::filesystem::path &folder)
+std::error_code makePrivateFolder(const FileName &folder)
 {
     if (hasNul(folder))
         return FileError::NulInName;
-    std::filesystem::path name = folder;
-    while (name.has_relative_path() && !name.has_filename())
-        name = name.parent_path();  // "a/b/" is the folder "a/b"
-    const std::filesystem::path parent =
-        name.parent_path().empty() ? std::filesystem::path(".") : name.parent_path();
+    const FileName name = withoutTrailingSeparator(folder);
+    const FileName parent = name.parent().empty() ? FileName(".") : name.parent();
 
     // Nothing is made through a link or in a folder that someone else may
     // change; what is there already is checked before, what was made after.
@@ -161,33 +205,29 @@ std::error_code makePrivateFolder(const std::filesystem::path &folder)
     return {};
 }
 
-std::filesystem::path::string_type realFolder(const std::filesystem::path &file)
+FileName::String realFolder(const FileName &file)
 {
-    std::filesystem::path absolute;
+    FileName absolute;
     if (absoluteName(file, absolute))
-        return file.lexically_normal().parent_path().native();
+        return lexicallyNormal(file).parent().native();
     // The folder as named, links and ".." in it resolved as the system
     // resolves them when it opens the file.
     const std::unique_ptr<char, decltype(&std::free)> real(
-        ::realpath(absolute.parent_path().c_str(), nullptr), &std::free);
+        ::realpath(absolute.parent().c_str(), nullptr), &std::free);
     if (real)
         return real.get();
-    return absolute.lexically_normal().parent_path().native();
+    return lexicallyNormal(absolute).parent().native();
 }
 
-std::filesystem::path localDataFolder()
+FileName localDataFolder()
 {
-    const char *const dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && std::filesystem::path(dataHome).is_absolute())
-        return dataHome;
-    const char *home = std::getenv("HOME");
-    if (!home || !std::filesystem::path(home).is_absolute()) {
-        const passwd *const user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || !*home)
+    if (const std::optional<std::string> dataHome = environmentVariable("XDG_DATA_HOME");
+        dataHome && FileName(*dataHome).isAbsolute())
+        return FileName(*dataHome);
+    const FileName home = homeFolder();
+    if (home.empty())
         return {};
-    return std::filesystem::path(home) / ".local" / "share";
+    return home / ".local" / "share";
 }
 
 }  // namespace kestrane::system

@@ -1,6 +1,8 @@
 #include "folders.h"
 
 #include "rawfile.h"
+#include "windowsfiles.h"
+#include "windowsnames.h"
 
 #include <windows.h>
 // The known folders' ids are defined here, not taken from uuid.lib, which
@@ -9,6 +11,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,18 +38,18 @@ std::error_code makeFolder(const std::wstring &extended, bool &made)
 
 }  // namespace
 
-std::error_code makeFolders(const std::filesystem::path &folder)
+std::error_code makeFolders(const FileName &folder)
 {
-    std::filesystem::path name = folder;
-    while (name.has_relative_path() && !name.has_filename())
-        name = name.parent_path();  // "a\b\" is the folder "a\b"
+    FileName name = folder;
+    while (name.lastPart().empty() && name.parent() != name)
+        name = name.parent();  // "a\b\" is the folder "a\b"
     std::wstring extended;
     if (const std::error_code error = extendedPath(name.native(), extended))
         return error;
 
     bool made = false;
     std::error_code error = makeFolder(extended, made);
-    const std::filesystem::path parent = name.parent_path();
+    const FileName parent = name.parent();
     if (error == std::error_code(ERROR_PATH_NOT_FOUND, std::system_category()) && !parent.empty()
         && parent != name) {
         // A parent is missing: that one first, then this one.
@@ -59,8 +62,7 @@ std::error_code makeFolders(const std::filesystem::path &folder)
     return syncFolder(parent);
 }
 
-std::error_code listFiles(const std::filesystem::path &folder,
-                          std::vector<std::filesystem::path> &names)
+std::error_code listFiles(const FileName &folder, std::vector<FileName> &names)
 {
     names.clear();
     std::wstring pattern;
@@ -84,7 +86,7 @@ std::error_code listFiles(const std::filesystem::path &folder,
         // A link counts as the kind it was made as: a file link or a folder
         // link.
         if (name != L"." && name != L".." && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.emplace_back(name);
+            names.emplace_back(FileName::String(name));
     } while (::FindNextFileW(search, &found));
     std::error_code error;
     if (::GetLastError() != ERROR_NO_MORE_FILES)
@@ -93,7 +95,7 @@ std::error_code listFiles(const std::filesystem::path &folder,
     return error;
 }
 
-std::error_code removeFile(const std::filesystem::path &file)
+std::error_code removeFile(const FileName &file)
 {
     std::wstring extended;
     if (const std::error_code error = extendedPath(file.native(), extended))
@@ -103,59 +105,33 @@ std::error_code removeFile(const std::filesystem::path &file)
     return {};
 }
 
-std::error_code makePrivateFolder(const std::filesystem::path &folder)
+std::error_code makePrivateFolder(const FileName &folder)
 {
     // The folders under the user's profile are the user's own already.
     return makeFolders(folder);
 }
 
-std::filesystem::path::string_type realFolder(const std::filesystem::path &file)
+FileName::String realFolder(const FileName &file)
 {
     std::wstring extended;
     if (extendedPath(file.native(), extended))
-        return file.parent_path().native();
-    const std::wstring folder = std::filesystem::path(extended).parent_path().native();
+        return file.parent().native();
+    const std::wstring folder = FileName(extended).parent().native();
     // The folder itself, whatever links and junctions lead to it. Opened
-    // for nothing but its name, and shared with every other use.
-    const HANDLE handle =
-        ::CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return folder;
-    std::wstring real(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(handle, real.data(),
-                                                         static_cast<DWORD>(real.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0 || length < real.size()) {
-            real.resize(length);
-            break;
-        }
-        real.assign(length, L'\0');
-    }
-    ::CloseHandle(handle);
+    // for nothing but its name.
+    const std::optional<std::wstring> real = QueryHandle(folder).finalName();
     // Only a name on a drive or a share is one the copies can be told by.
-    if (!real.starts_with(L"\\\\?\\"))
+    if (!real || !windowsnames::isVerbatim(*real))
         return folder;
-    return real;
+    return *real;
 }
 
-std::filesystem::path localDataFolder()
+FileName localDataFolder()
 {
-    const wchar_t *const variable = L"LOCALAPPDATA";
-    std::wstring value(::GetEnvironmentVariableW(variable, nullptr, 0), L'\0');
-    if (!value.empty()) {
-        value.resize(::GetEnvironmentVariableW(variable, value.data(),
-                                               static_cast<DWORD>(value.size())));
-        if (std::filesystem::path(value).is_absolute())
-            return value;
-    }
-    PWSTR known = nullptr;
-    std::filesystem::path folder;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)))
-        folder = known;
-    ::CoTaskMemFree(known);
-    return folder;
+    if (const std::optional<std::wstring> value = environmentValue(L"LOCALAPPDATA");
+        value && FileName(*value).isAbsolute())
+        return FileName(*value);
+    return knownFolder(FOLDERID_LocalAppData);
 }
 
 }  // namespace kestrane::system

@@ -1,14 +1,15 @@
 // File names as the system compares and limits them.
 #pragma once
 
+#include "system/filename.h"
+
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace kestrane::system {
 
-using NativeName = std::filesystem::path::string_type;
+using NativeName = FileName::String;
 
 // A letter in capitals as Windows compares names regardless of letter case
 // (its invariant upper-casing): the simple capital of each small letter of

@@ -29,42 +29,98 @@ std::error_code transferAll(std::size_t size, FileError stalled, Call call)
     return {};
 }
 
-}  // namespace
+// A file open on a descriptor of its own, closed with it. Whoever needs to
+// know how the close went calls close() before.
+class PosixFile final : public OpenFile {
+public:
+    PosixFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    ~PosixFile() override { close(); }
+    PosixFile(const PosixFile &) = delete;
+    PosixFile &operator=(const PosixFile &) = delete;
 
-std::error_code lastSystemError() { return {errno, std::generic_category()}; }
+    std::uint64_t size() const override { return m_size; }
 
-// Whoever needs to know how the close went called close() before.
-RawFile::~RawFile() { close(); }
+    std::error_code currentSize(std::uint64_t &size) const override
+    {
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0)
+            return lastSystemError();
+        size = static_cast<std::uint64_t>(info.st_size);
+        return {};
+    }
 
-// The descriptor is gone after close() whatever it returns, EINTR included
-// (on Linux and most systems), so it is never closed twice; what it
-// returns is a write that may not have reached the file.
-std::error_code RawFile::close()
+    // A file renamed over, or deleted, keeps its inode for as long as it is
+    // open: the name then leads to another inode or to none, and a deleted
+    // file has no links left.
+    bool isNamed(const FileName &fileName) const override
+    {
+        if (hasNul(fileName))
+            return false;
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(m_fd, &mine) != 0 || mine.st_nlink == 0)
+            return false;
+        if (::stat(fileName.c_str(), &named) != 0)
+            return false;
+        return named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
+    }
+
+    std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
+    {
+        return transferAll(buffer.size(), FileError::UnexpectedEnd, [&](std::size_t done) {
+            return ::pread(m_fd, buffer.data() + done, buffer.size() - done,
+                           static_cast<off_t>(offset + done));
+        });
+    }
+
+    std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
+    {
+        return transferAll(buffer.size(), FileError::ShortWrite, [&](std::size_t done) {
+            return ::pwrite(m_fd, buffer.data() + done, buffer.size() - done,
+                            static_cast<off_t>(offset + done));
+        });
+    }
+
+    std::error_code sync() override
+    {
+        while (::fsync(m_fd) != 0) {
+            if (errno != EINTR)
+                return lastSystemError();
+        }
+        return {};
+    }
+
+    // The descriptor is gone after close() whatever it returns, EINTR
+    // included (on Linux and most systems), so it is never closed twice;
+    // what it returns is a write that may not have reached the file.
+    std::error_code close() override
+    {
+        std::error_code error;
+        if (m_fd >= 0 && ::close(m_fd) != 0)
+            error = lastSystemError();
+        m_fd = -1;
+        return error;
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_size;
+};
+
+std::error_code openDescriptor(const FileName &fileName, OpenMode mode, int &fd,
+                               std::uint64_t &size)
 {
-    std::error_code error;
-    if (m_fd >= 0 && ::close(m_fd) != 0)
-        error = lastSystemError();
-    m_fd = -1;
-    m_size = 0;
-    return error;
-}
-
-std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
-{
-    close();
-
     // The system's calls end the name at the first NUL, and would open
     // another file than the one named.
     if (hasNul(fileName))
         return FileError::NulInName;
 
-    if (mode == Mode::CreateNew) {
+    if (mode == OpenMode::CreateNew) {
         // A new file holds a copy of a save, which is no one else's business.
-        const int fd = ::open(fileName.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0)
             return lastSystemError();
-        m_fd = fd;
+        size = 0;
         return {};
     }
 
@@ -78,8 +134,8 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
 
     // ...and check again on what was opened, in case the name now points
     // elsewhere. O_NONBLOCK keeps that open from waiting on a pipe.
-    const int access = mode == Mode::Read ? O_RDONLY : O_RDWR;
-    const int fd = ::open(fileName.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int access = mode == OpenMode::Read ? O_RDONLY : O_RDWR;
+    fd = ::open(fileName.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return lastSystemError();
     if (::fstat(fd, &info) != 0) {
@@ -91,62 +147,25 @@ std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
         ::close(fd);
         return FileError::NotRegularFile;
     }
-    m_fd = fd;
-    m_size = static_cast<std::uint64_t>(info.st_size);
-    return {};
-}
-
-std::error_code RawFile::currentSize(std::uint64_t &size) const
-{
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0)
-        return lastSystemError();
     size = static_cast<std::uint64_t>(info.st_size);
     return {};
 }
 
-// A file renamed over, or deleted, keeps its inode for as long as it is
-// open: the name then leads to another inode or to none, and a deleted
-// file has no links left.
-bool RawFile::isNamed(const std::filesystem::path &fileName) const
+}  // namespace
+
+std::unique_ptr<OpenFile> openFile(const FileName &fileName, OpenMode mode,
+                                   const FileWrapper &wrap, std::error_code &error)
 {
-    if (hasNul(fileName))
-        return false;
-    struct stat mine {};
-    struct stat named {};
-    if (::fstat(m_fd, &mine) != 0 || mine.st_nlink == 0)
-        return false;
-    if (::stat(fileName.c_str(), &named) != 0)
-        return false;
-    return named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
+    int fd = -1;
+    std::uint64_t size = 0;
+    error = openDescriptor(fileName, mode, fd, size);
+    if (error)
+        return nullptr;
+    std::unique_ptr<OpenFile> file = std::make_unique<PosixFile>(fd, size);
+    return wrap ? wrap(fileName, std::move(file)) : std::move(file);
 }
 
-std::error_code RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
-{
-    return transferAll(buffer.size(), FileError::UnexpectedEnd, [&](std::size_t done) {
-        return ::pread(m_fd, buffer.data() + done, buffer.size() - done,
-                       static_cast<off_t>(offset + done));
-    });
-}
-
-std::error_code RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer)
-{
-    return transferAll(buffer.size(), FileError::ShortWrite, [&](std::size_t done) {
-        return ::pwrite(m_fd, buffer.data() + done, buffer.size() - done,
-                        static_cast<off_t>(offset + done));
-    });
-}
-
-std::error_code RawFile::sync()
-{
-    while (::fsync(m_fd) != 0) {
-        if (errno != EINTR)
-            return lastSystemError();
-    }
-    return {};
-}
-
-std::error_code syncFolder(const std::filesystem::path &folder)
+std::error_code syncFolder(const FileName &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

@@ -1,136 +1,41 @@
 #include "rawfile.h"
 
-#include "names.h"
+#include "windowsfiles.h"
+#include "windowsnames.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrane::system {
 
-namespace {
+namespace names = windowsnames;
 
-OVERLAPPED at(std::uint64_t offset)
-{
-    OVERLAPPED position{};
-    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
-    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return position;
-}
+namespace {
 
 // One call moves at most this much; the files are small anyway.
 constexpr std::size_t kChunk = 1u << 20;
 
-constexpr std::wstring_view kVerbatim = L"\\\\?\\";
-
-bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-bool hasDrive(std::wstring_view name)
-{
-    return name.size() >= 2 && isDriveLetter(name[0]) && name[1] == L':';
-}
-
-bool startsWithNoCase(std::wstring_view text, std::wstring_view prefix)
-{
-    return text.size() >= prefix.size()
-        && sameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::error_code badName() { return {ERROR_BAD_PATHNAME, std::system_category()}; }
 
-// The root of an absolute name written with backslashes, as "\\?\X:" or
-// "\\?\UNC\server\share", and the rest of the name after it. Only files
-// on a drive or a share have a root here: device and pipe names do not.
 std::error_code splitRoot(std::wstring_view name, std::wstring &root, std::wstring_view &rest)
 {
-    std::wstring_view body = name;
-    const bool verbatim = name.starts_with(kVerbatim);
-    if (verbatim)
-        body.remove_prefix(kVerbatim.size());
-    else if (name.starts_with(L"\\\\.\\") || name.starts_with(L"\\??\\") || name == L"\\\\."
-             || name == L"\\\\?")
-        return FileError::NotRegularFile;
-
-    // "X:" alone names the volume itself, not a file on it.
-    if (hasDrive(body) && body.size() == 2 && verbatim)
-        return FileError::NotRegularFile;
-    if (hasDrive(body) && (body.size() == 2 || body[2] == L'\\')) {
-        root = std::wstring(kVerbatim) + std::wstring(body.substr(0, 2));
-        rest = body.substr(2);
+    switch (names::splitRoot(name, root, rest)) {
+    case names::RootSplit::Split:
         return {};
+    case names::RootSplit::NotAFile:
+        return FileError::NotRegularFile;
+    case names::RootSplit::BadName:
+        break;
     }
-    std::wstring_view unc;
-    if (verbatim) {
-        if (!startsWithNoCase(body, L"UNC\\"))
-            return FileError::NotRegularFile;  // \\?\GLOBALROOT, \\?\Volume{...}, ...
-        unc = body.substr(4);
-    } else if (body.starts_with(L"\\\\")) {
-        unc = body.substr(2);
-    } else {
-        return badName();
-    }
-    const std::size_t serverEnd = unc.find(L'\\');
-    if (serverEnd == 0 || serverEnd == std::wstring_view::npos)
-        return badName();
-    const std::size_t shareEnd = std::min(unc.find(L'\\', serverEnd + 1), unc.size());
-    if (shareEnd == serverEnd + 1)
-        return badName();
-    root = std::wstring(kVerbatim) + L"UNC\\" + std::wstring(unc.substr(0, shareEnd));
-    rest = unc.substr(shareEnd);
-    return {};
-}
-
-// The root followed by the components of the rest, with "." and ".."
-// taken out and empty components dropped. Every other component stays as
-// it is, trailing dots and spaces included.
-std::wstring joinComponents(std::wstring root, std::wstring_view rest)
-{
-    std::vector<std::wstring_view> components;
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-        const std::size_t end = std::min(rest.find(L'\\', start), rest.size());
-        const std::wstring_view component = rest.substr(start, end - start);
-        if (component == L"..") {
-            if (!components.empty())
-                components.pop_back();
-        } else if (!component.empty() && component != L".") {
-            components.push_back(component);
-        }
-        start = end + 1;
-    }
-    std::wstring joined = std::move(root);
-    for (const std::wstring_view component : components) {
-        joined += L'\\';
-        joined += component;
-    }
-    if (components.empty())
-        joined += L'\\';
-    return joined;
-}
-
-// Asks a sizing call for a string until the buffer is big enough.
-template <typename Call>
-std::error_code systemString(std::wstring &text, Call call)
-{
-    text.assign(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = call(static_cast<DWORD>(text.size()), text.data());
-        if (length == 0)
-            return lastSystemError();
-        if (length < text.size()) {
-            text.resize(length);
-            return {};
-        }
-        text.assign(length, L'\0');
-    }
+    return badName();
 }
 
 std::error_code currentFolder(std::wstring &folder)
 {
-    return systemString(folder, [](DWORD size, wchar_t *buffer) {
+    return systemString(folder, [](wchar_t *buffer, DWORD size) {
         return ::GetCurrentDirectoryW(size, buffer);
     });
 }
@@ -140,28 +45,182 @@ std::error_code currentFolder(std::wstring &folder)
 std::error_code driveFolder(wchar_t drive, std::wstring &folder)
 {
     const wchar_t name[] = {drive, L':', L'\0'};
-    return systemString(folder, [&](DWORD size, wchar_t *buffer) {
+    return systemString(folder, [&](wchar_t *buffer, DWORD size) {
         return ::GetFullPathNameW(name, size, buffer, nullptr);
     });
 }
 
-}  // namespace
-
-std::error_code lastSystemError()
+// Repeats a read or write until all `size` bytes have moved, a chunk at a
+// time: `call(done, wanted, moved)` moves at most `wanted` bytes of the rest
+// and says how many it moved, as ReadFile and WriteFile do. A call that
+// moves nothing, or finds the end of the file, ends it with `stalled`.
+template <typename Call>
+std::error_code transferAll(std::size_t size, FileError stalled, Call call)
 {
-    return {static_cast<int>(::GetLastError()), std::system_category()};
+    std::size_t done = 0;
+    while (done < size) {
+        const auto wanted = static_cast<DWORD>(std::min(size - done, kChunk));
+        DWORD moved = 0;
+        if (!call(done, wanted, moved)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                return stalled;
+            return lastSystemError();
+        }
+        if (moved == 0)
+            return stalled;
+        done += moved;
+    }
+    return {};
 }
+
+OVERLAPPED at(std::uint64_t offset)
+{
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
+// A file open on a handle of its own, closed with it.
+class WindowsFile final : public OpenFile {
+public:
+    WindowsFile(HANDLE handle, std::uint64_t size) : m_handle(handle), m_size(size) {}
+    // Whoever needs to know how the close went calls close() before.
+    ~WindowsFile() override { close(); }
+    WindowsFile(const WindowsFile &) = delete;
+    WindowsFile &operator=(const WindowsFile &) = delete;
+
+    std::uint64_t size() const override { return m_size; }
+
+    std::error_code currentSize(std::uint64_t &size) const override
+    {
+        LARGE_INTEGER now{};
+        if (!::GetFileSizeEx(m_handle, &now))
+            return lastSystemError();
+        size = static_cast<std::uint64_t>(now.QuadPart);
+        return {};
+    }
+
+    // The name is opened anew, for its attributes only and sharing
+    // everything, so that it gets in no one's way; a file is the same one
+    // when its volume and its ID on that volume are.
+    bool isNamed(const FileName &fileName) const override
+    {
+        BY_HANDLE_FILE_INFORMATION mine{};
+        if (!::GetFileInformationByHandle(m_handle, &mine) || mine.nNumberOfLinks == 0)
+            return false;
+        std::wstring name;
+        if (extendedPath(fileName.native(), name))
+            return false;
+        const QueryHandle named(name, FILE_READ_ATTRIBUTES);
+        return named.isOpen() && named.isFile(mine);
+    }
+
+    std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
+    {
+        return transferAll(buffer.size(), FileError::UnexpectedEnd,
+                           [&](std::size_t done, DWORD wanted, DWORD &moved) {
+                               OVERLAPPED position = at(offset + done);
+                               return ::ReadFile(m_handle, buffer.data() + done, wanted, &moved,
+                                                 &position);
+                           });
+    }
+
+    std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
+    {
+        return transferAll(buffer.size(), FileError::ShortWrite,
+                           [&](std::size_t done, DWORD wanted, DWORD &moved) {
+                               OVERLAPPED position = at(offset + done);
+                               return ::WriteFile(m_handle, buffer.data() + done, wanted, &moved,
+                                                  &position);
+                           });
+    }
+
+    std::error_code sync() override
+    {
+        if (!::FlushFileBuffers(m_handle))
+            return lastSystemError();
+        return {};
+    }
+
+    std::error_code close() override
+    {
+        std::error_code error;
+        if (m_handle != INVALID_HANDLE_VALUE && !::CloseHandle(m_handle))
+            error = lastSystemError();
+        m_handle = INVALID_HANDLE_VALUE;
+        return error;
+    }
+
+private:
+    HANDLE m_handle;
+    std::uint64_t m_size;
+};
+
+std::error_code openHandle(const FileName &fileName, OpenMode mode, HANDLE &handle,
+                           std::uint64_t &size)
+{
+    std::wstring name;
+    if (const std::error_code error = extendedPath(fileName.native(), name))
+        return error;
+
+    if (mode == OpenMode::CreateNew) {
+        handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS)
+                return std::make_error_code(std::errc::file_exists);
+            return lastSystemError();
+        }
+        size = 0;
+        return {};
+    }
+
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return lastSystemError();
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return FileError::NotRegularFile;
+    // CreateFileW refuses to write a read-only file, except to a process
+    // that may ignore the attribute (Wine run as root, say): it is the
+    // user's own wish, so it holds for the editor in any case.
+    if (mode == OpenMode::ReadWrite && (attributes & FILE_ATTRIBUTE_READONLY))
+        return {ERROR_ACCESS_DENIED, std::system_category()};
+
+    // The game may hold its save open while the editor works on it. Without
+    // delete sharing, no one can delete the file or rename another over it
+    // while the editor holds it: Windows refuses them.
+    const DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    handle = ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return lastSystemError();
+    std::error_code error;
+    LARGE_INTEGER length{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK)
+        error = FileError::NotRegularFile;
+    else if (!::GetFileSizeEx(handle, &length))
+        error = lastSystemError();
+    if (error) {
+        ::CloseHandle(handle);
+        return error;
+    }
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return {};
+}
+
+}  // namespace
 
 std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
 {
-    if (hasNul(name))
+    if (name.find(L'\0') != std::wstring::npos)
         return FileError::NulInName;
     if (name.empty())
         return {ERROR_PATH_NOT_FOUND, std::system_category()};
 
     std::wstring root;
     std::wstring_view rest;
-    if (name.starts_with(kVerbatim)) {
+    if (names::isVerbatim(name)) {
         // Taken as it is, but only on a drive or a share.
         if (const std::error_code error = splitRoot(name, root, rest))
             return error;
@@ -177,9 +236,9 @@ std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
     std::wstring base;
     if (slashed.starts_with(L"\\\\")) {
         absolute = std::move(slashed);  // a share, or a device that splitRoot turns away
-    } else if (hasDrive(slashed) && slashed.size() > 2 && slashed[2] == L'\\') {
+    } else if (names::startsWithDrive(slashed) && slashed.size() > 2 && slashed[2] == L'\\') {
         absolute = std::move(slashed);
-    } else if (hasDrive(slashed)) {
+    } else if (names::startsWithDrive(slashed)) {
         if (const std::error_code error = driveFolder(slashed[0], base))
             return error;
         absolute = base + L'\\' + slashed.substr(2);
@@ -190,7 +249,7 @@ std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
         std::wstring_view ignored;
         if (const std::error_code error = splitRoot(base, root, ignored))
             return error;
-        extended = joinComponents(std::move(root), slashed);
+        extended = names::joinComponents(std::move(root), slashed);
         return {};
     } else {
         if (const std::error_code error = currentFolder(base))
@@ -199,152 +258,23 @@ std::error_code extendedPath(const std::wstring &name, std::wstring &extended)
     }
     if (const std::error_code error = splitRoot(absolute, root, rest))
         return error;
-    extended = joinComponents(std::move(root), rest);
+    extended = names::joinComponents(std::move(root), rest);
     return {};
 }
 
-// Whoever needs to know how the close went called close() before.
-RawFile::~RawFile() { close(); }
-
-std::error_code RawFile::close()
+std::unique_ptr<OpenFile> openFile(const FileName &fileName, OpenMode mode,
+                                   const FileWrapper &wrap, std::error_code &error)
 {
-    std::error_code error;
-    if (m_handle && !::CloseHandle(m_handle))
-        error = lastSystemError();
-    m_handle = nullptr;
-    m_size = 0;
-    return error;
-}
-
-std::error_code RawFile::open(const std::filesystem::path &fileName, Mode mode)
-{
-    close();
-    std::wstring name;
-    if (const std::error_code error = extendedPath(fileName.native(), name))
-        return error;
-
-    if (mode == Mode::CreateNew) {
-        HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            if (::GetLastError() == ERROR_FILE_EXISTS)
-                return std::make_error_code(std::errc::file_exists);
-            return lastSystemError();
-        }
-        m_handle = handle;
-        return {};
-    }
-
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return lastSystemError();
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return FileError::NotRegularFile;
-    // CreateFileW refuses to write a read-only file, except to a process
-    // that may ignore the attribute (Wine run as root, say): it is the
-    // user's own wish, so it holds for the editor in any case.
-    if (mode == Mode::ReadWrite && (attributes & FILE_ATTRIBUTE_READONLY))
-        return {ERROR_ACCESS_DENIED, std::system_category()};
-
-    // The game may hold its save open while the editor works on it. Without
-    // delete sharing, no one can delete the file or rename another over it
-    // while the editor holds it: Windows refuses them.
-    const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    HANDLE handle = ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return lastSystemError();
-    if (::GetFileType(handle) != FILE_TYPE_DISK) {
-        ::CloseHandle(handle);
-        return FileError::NotRegularFile;
-    }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(handle, &size)) {
-        const std::error_code error = lastSystemError();
-        ::CloseHandle(handle);
-        return error;
-    }
-    m_handle = handle;
-    m_size = static_cast<std::uint64_t>(size.QuadPart);
-    return {};
-}
-
-std::error_code RawFile::currentSize(std::uint64_t &size) const
-{
-    LARGE_INTEGER now{};
-    if (!::GetFileSizeEx(m_handle, &now))
-        return lastSystemError();
-    size = static_cast<std::uint64_t>(now.QuadPart);
-    return {};
-}
-
-// The name is opened anew, for its attributes only and sharing everything,
-// so that it gets in no one's way; a file is the same one when its volume
-// and its ID on that volume are.
-bool RawFile::isNamed(const std::filesystem::path &fileName) const
-{
-    BY_HANDLE_FILE_INFORMATION mine{};
-    if (!::GetFileInformationByHandle(m_handle, &mine) || mine.nNumberOfLinks == 0)
-        return false;
-    std::wstring name;
-    if (extendedPath(fileName.native(), name))
-        return false;
-    HANDLE other = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (other == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION named{};
-    const bool known = ::GetFileInformationByHandle(other, &named);
-    ::CloseHandle(other);
-    return known && named.dwVolumeSerialNumber == mine.dwVolumeSerialNumber
-        && named.nFileIndexHigh == mine.nFileIndexHigh
-        && named.nFileIndexLow == mine.nFileIndexLow;
-}
-
-std::error_code RawFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer)
-{
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        OVERLAPPED position = at(offset + done);
-        const auto wanted = static_cast<DWORD>(std::min(buffer.size() - done, kChunk));
-        DWORD n = 0;
-        if (!::ReadFile(m_handle, buffer.data() + done, wanted, &n, &position)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF)
-                return FileError::UnexpectedEnd;
-            return lastSystemError();
-        }
-        if (n == 0)
-            return FileError::UnexpectedEnd;
-        done += n;
-    }
-    return {};
-}
-
-std::error_code RawFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer)
-{
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        OVERLAPPED position = at(offset + done);
-        const auto wanted = static_cast<DWORD>(std::min(buffer.size() - done, kChunk));
-        DWORD n = 0;
-        if (!::WriteFile(m_handle, buffer.data() + done, wanted, &n, &position))
-            return lastSystemError();
-        if (n == 0)
-            return FileError::ShortWrite;
-        done += n;
-    }
-    return {};
-}
-
-std::error_code RawFile::sync()
-{
-    if (!::FlushFileBuffers(m_handle))
-        return lastSystemError();
-    return {};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::uint64_t size = 0;
+    error = openHandle(fileName, mode, handle, size);
+    if (error)
+        return nullptr;
+    std::unique_ptr<OpenFile> file = std::make_unique<WindowsFile>(handle, size);
+    return wrap ? wrap(fileName, std::move(file)) : std::move(file);
 }
 
 // Windows keeps a new file's name once the file itself is flushed.
-std::error_code syncFolder(const std::filesystem::path &) { return {}; }
+std::error_code syncFolder(const FileName &) { return {}; }
 
 }  // namespace kestrane::system

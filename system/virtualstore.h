@@ -5,7 +5,8 @@
 // saves the file the game reads. It never makes such a copy.
 #pragma once
 
-#include <filesystem>
+#include "system/filename.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,12 +47,6 @@ std::optional<std::wstring> virtualStoreName(std::wstring_view named,
 // Whether the name lies under one of the virtualized folders.
 bool inVirtualizedFolder(std::wstring_view named, const VirtualizedFolders &folders);
 
-// The name on the drive itself of a name on the drive's administrative
-// share, "\\?\C:\..." for "\\?\UNC\server\C$\...". None for any other name.
-// Both name the same file only where the server is this computer, which
-// the caller must make sure of.
-std::optional<std::wstring> driveNameOfShare(std::wstring_view name);
-
 // The file the editor works on when the user names `named`: on Windows its
 // VirtualStore copy when that exists as a file, else `named` itself.
 // Elsewhere always `named`. The copy is looked for under the name that the
@@ -60,12 +55,12 @@ std::optional<std::wstring> driveNameOfShare(std::wstring_view name);
 // folders as far as they exist, for a file that only the copy is of), and
 // under `named` as it is. It is named as `named` is: by a "\\?\" name only
 // for a "\\?\" name.
-std::filesystem::path fileInUse(const std::filesystem::path &named);
+FileName fileInUse(const FileName &named);
 
 // Whether `error`, met writing `file`, is Windows refusing to let programs
 // change files in a folder it protects (and not, say, the file's read-only
 // attribute), by whichever name the folder is reached. Always false
 // elsewhere.
-bool refusedInProtectedFolder(const std::filesystem::path &file, std::error_code error);
+bool refusedInProtectedFolder(const FileName &file, std::error_code error);
 
 }  // namespace kestrane::system

@@ -84,7 +84,8 @@ check "the README gives no build step before \"Building from source\"" \
 # --- the downloads of this version ----------------------------------------------------
 for download in "kestrane4-editor-$version-windows-x86_64.zip" \
                 "kestrane4-editor-$version-windows-x86_64.msi" \
-                "kestrane4-editor_${version}_amd64.deb"; do
+                "kestrane4-editor_${version}_amd64.deb" \
+                "kestrane4-editor-$version-linux-x86_64.tar.xz"; do
     check "the README names the download $download" grep -qF -- "$download" "$readme"
 done
 only_this_version() {

@@ -10,23 +10,16 @@
 lib=$(dirname "$0")/lib
 source "$lib/common.sh"
 source "$lib/xserver.sh"
+source "$lib/linux_editor.sh"
 
 editor=$1
 make_work_dir
-# Qt on X, with its own file dialog (no desktop's), found by its title.
-export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
-
 start_xserver 640x480x24
 start_window_manager
 
 make_save "$work/slot 1.sav"
 
-start_process "$work/editor.log" "$editor"
-editor_pid=$started_pid
-window=$(wait_for_window "$editor_caption") ||
-    fail "the editor window did not appear: $(cat "$work/editor.log")"
-xdotool windowactivate --sync "$window"
-sleep 0.3
+start_editor "$editor"
 
 xdotool key ctrl+o
 wait_for_window '^Open$' >/dev/null || fail "Ctrl+O showed no file dialog"
@@ -37,10 +30,10 @@ xdotool key Return
 # Back in the editor: click into the left health box, as a person would,
 # and replace its value.
 check "the file dialog closes on Enter" within_10s no_window '^Open$'
-xdotool windowactivate --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
-menu_bar=$((HEIGHT - 110))                             # the client area is 110 high
-xdotool mousemove --window "$window" 60 $((menu_bar + 14)) click 1
+xdotool windowactivate --sync "$editor_window"
+eval "$(xdotool getwindowgeometry --shell "$editor_window")"  # WIDTH, HEIGHT
+menu_bar=$((HEIGHT - 110))                                    # the client area is 110 high
+xdotool mousemove --window "$editor_window" 60 $((menu_bar + 14)) click 1
 sleep 0.3
 type_over 200
 xdotool key ctrl+s
@@ -57,11 +50,7 @@ expect_exit "$editor_pid" "File > Exit ends the program"
 
 # Named on the command line, the save opens at start; the first box has the
 # keyboard, and Ctrl+S writes that same file.
-start_process "$work/editor.log" "$editor" "$save"
-window=$(wait_for_window "$editor_caption") ||
-    fail "the editor window did not appear with a file on its command line"
-xdotool windowactivate --sync "$window"
-sleep 0.3
+start_editor "$editor" "$save"
 xdotool key --delay 50 ctrl+a
 xdotool type --delay 50 "9"
 xdotool key ctrl+s

@@ -9,11 +9,11 @@
 lib=$(dirname "$0")/lib
 source "$lib/common.sh"
 source "$lib/xserver.sh"
+source "$lib/linux_editor.sh"
 
 editor=$1
 make_work_dir
 unset LANG LC_ALL LC_MESSAGES LANGUAGE
-export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=
 
 # language, Qt's title of the open dialog, the About box's title, the
 # program's words for the file in --help
@@ -49,12 +49,7 @@ start_window_manager
 
 for case in "${cases[@]}"; do
     IFS='|' read -r language open_title about_title help <<<"$case"
-    LANGUAGE=$language start_process "$work/editor.log" "$editor"
-    editor_pid=$started_pid
-    window=$(wait_for_window "$editor_caption") ||
-        fail "$language: the editor window did not appear: $(cat "$work/editor.log")"
-    xdotool windowactivate --sync "$window"
-    sleep 0.3
+    LANGUAGE=$language start_editor "$editor"
 
     xdotool key ctrl+o
     check "$language: Ctrl+O shows Qt's open dialog in that language ($open_title)" \
@@ -65,7 +60,7 @@ for case in "${cases[@]}"; do
     # Help > About by keyboard, whatever the menus' access keys in the
     # language: Alt alone to the menu bar, right to Help, open it, up to
     # its last entry.
-    xdotool windowactivate --sync "$window"
+    xdotool windowactivate --sync "$editor_window"
     sleep 0.3
     xdotool key alt
     sleep 0.3

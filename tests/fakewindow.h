@@ -24,7 +24,7 @@ class FakeWindow final : public ui::EditorWindow {
 public:
     std::array<std::string, 4> texts{};  // the boxes, in the order of kFieldMap
     gamefile::CheckValue items = gamefile::CheckValue::Clear;
-    std::deque<std::optional<std::filesystem::path>> dialogAnswers;  // the open dialog's
+    std::deque<std::optional<system::FileName>> dialogAnswers;  // the open dialog's
     std::deque<bool> yesNoAnswers;                                   // the questions'
     std::vector<ui::Message> messages;  // shown, and asked, in order
     // What happened, in order: "dialog", "message", "question", "focus
@@ -46,14 +46,14 @@ public:
         ++busyCalls;
         EXPECT_GE(busyDepth, 0) << "wait cursor restored more often than set";
     }
-    std::optional<std::filesystem::path> chooseFileToOpen() override
+    std::optional<system::FileName> chooseFileToOpen() override
     {
         events.push_back("dialog");
         if (dialogAnswers.empty()) {
             ADD_FAILURE() << "the open dialog was shown, and the test has no answer for it";
             return std::nullopt;
         }
-        std::optional<std::filesystem::path> answer = std::move(dialogAnswers.front());
+        std::optional<system::FileName> answer = std::move(dialogAnswers.front());
         dialogAnswers.pop_front();
         return answer;
     }

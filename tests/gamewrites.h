@@ -76,11 +76,12 @@ inline std::error_code gameWrites(GameWrite write, const std::filesystem::path &
         writeBytes(gamesNewFile(save), gamesNewSave());
         return renameOver(save);
     case GameWrite::WriteInPlace: {
-        system::RawFile file;
-        if (const std::error_code error = file.open(save, system::RawFile::Mode::ReadWrite))
+        std::error_code error;
+        const auto file = system::openFile(save, system::OpenMode::ReadWrite, {}, error);
+        if (!file)
             return error;
         const std::uint8_t byte = kGamesByte;
-        return file.writeAt(kGamesPosition - 1, std::span(&byte, 1));
+        return file->writeAt(kGamesPosition - 1, std::span(&byte, 1));
     }
     case GameWrite::CutShort: {
 #ifdef _WIN32
@@ -166,7 +167,7 @@ public:
     {
         return m_file->currentSize(size);
     }
-    bool isNamed(const std::filesystem::path &fileName) const override
+    bool isNamed(const system::FileName &fileName) const override
     {
         return m_file->isNamed(fileName);
     }
@@ -207,7 +208,7 @@ private:
 // backup folder go through GameAt.
 inline system::FileWrapper gameDuring(GamePlan &plan)
 {
-    return [&plan](const std::filesystem::path &fileName,
+    return [&plan](const system::FileName &fileName,
                    std::unique_ptr<system::OpenFile> file) -> std::unique_ptr<system::OpenFile> {
         const bool isSave = fileName == plan.save;
         if (!isSave && !fileName.native().starts_with(plan.backups.native()))

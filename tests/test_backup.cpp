@@ -16,6 +16,8 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include "system/windowsfiles.h"
+
 #include <cwctype>
 #else
 #include <sys/stat.h>
@@ -25,19 +27,36 @@
 namespace {
 
 using namespace kestrane::testing;
-using kestrane::gamefile::backupName;
 using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::defaultBackupFolder;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::kBackupSizeLimit;
 using kestrane::gamefile::kBackupsKept;
-using kestrane::gamefile::makeBackup;
 using kestrane::gamefile::pruneBackups;
 using kestrane::gamefile::SaveRequest;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
 using kestrane::gamefile::Storage;
 using Status = kestrane::gamefile::SaveResult::Status;
+
+// The copies' names, as the fixtures take them.
+std::filesystem::path backupName(const std::filesystem::path &save, std::uint64_t counter,
+                                 std::chrono::system_clock::time_point time)
+{
+    return toPath(kestrane::gamefile::backupName(save, counter, time));
+}
+
+std::error_code makeBackup(std::span<const std::uint8_t> contents, const std::filesystem::path &save,
+                           const std::filesystem::path &folder,
+                           std::chrono::system_clock::time_point time,
+                           const kestrane::system::FileWrapper &wrap, std::filesystem::path &copy)
+{
+    kestrane::system::FileName made;
+    const std::error_code error =
+        kestrane::gamefile::makeBackup(contents, save, folder, time, wrap, made);
+    copy = toPath(made);
+    return error;
+}
 
 
 // 2026-12-12 23:45:01.123 UTC.
@@ -352,7 +371,7 @@ TEST_F(BackupTest, AFailedSaveNamesTheNewestCopyWhenItMadeNone)
     EXPECT_EQ(failed.failure->kind, Failure::Kind::PartlyWritten);
     EXPECT_EQ(copies(), before);
     ASSERT_FALSE(failed.failure->backupPath.empty());
-    EXPECT_EQ(readBytes(failed.failure->backupPath), saved);
+    EXPECT_EQ(readBytes(toPath(failed.failure->backupPath)), saved);
 }
 
 // A newest copy that cannot be read is no proof that its bytes are there:
@@ -866,7 +885,7 @@ TEST_P(SizeLimitTest, FilesUpTo16MiBAreCopied)
     // because of the file's size (the warnings' own tests).
     if (GetParam().copied) {
         ASSERT_FALSE(failure.backupPath.empty());
-        EXPECT_EQ(std::filesystem::file_size(failure.backupPath), GetParam().size);
+        EXPECT_EQ(std::filesystem::file_size(toPath(failure.backupPath)), GetParam().size);
     } else {
         EXPECT_TRUE(failure.backupPath.empty());
     }
@@ -962,7 +981,7 @@ TEST_F(DataFolderTest, WithoutLocalAppDataTheKnownFolderIsUsed)
 {
     for (const wchar_t *value : {static_cast<const wchar_t *>(nullptr), L"relative\\data"}) {
         ::SetEnvironmentVariableW(L"LOCALAPPDATA", value);
-        const auto folder = defaultBackupFolder();
+        const std::filesystem::path folder = toPath(defaultBackupFolder());
         EXPECT_TRUE(folder.is_absolute()) << folder;
         EXPECT_TRUE(folder.native().ends_with(L"\\kestrane4-editor\\backups")) << folder;
         EXPECT_NE(folder, backups);

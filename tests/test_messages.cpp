@@ -13,6 +13,7 @@ namespace {
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::Field;
 using kestrane::gamefile::Operation;
+using kestrane::system::FileName;
 using kestrane::ui::displayName;
 using kestrane::ui::failureMessage;
 
@@ -109,14 +110,6 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                      [](Failure &f) { f.fileSize = 100; }),
                 "Cannot read file " + kShown + ":\nIt is 100 bytes long, but a save file has at "
                 "least 7117 bytes.\n\nNothing was loaded."},
-    MessageCase{"OutOfRange",
-                with(failure(Failure::Kind::ValueOutOfRange, Operation::Save),
-                     [](Failure &f) {
-                         f.field = Field::Armor;
-                         f.text = "300";
-                     }),
-                "Cannot write file " + kShown + ":\nArmor hits left takes a whole number from 0 "
-                "to 255, and \u201c300\u201d is not one.\n\nThe file was not changed."},
     MessageCase{"BackupFailed",
                 with(failure(Failure::Kind::BackupFailed, Operation::Save),
                      [](Failure &f) {
@@ -192,24 +185,34 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                 "over 16 MiB are saved without one."}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
+// A value no field can take is refused before the file is used, and
+// worded as a save that changed nothing.
+TEST(RefusedValueMessage, SaysWhichValueAndThatTheFileStaysAsItWas)
+{
+    EXPECT_EQ(kestrane::ui::refusedValueMessage(
+                  {.fileName = kSave, .field = Field::Armor, .text = "300"}),
+              "Cannot write file " + kShown + ":\nArmor hits left takes a whole number from 0 "
+              "to 255, and \u201c300\u201d is not one.\n\nThe file was not changed.");
+}
+
 // A name is shown exactly as it is; only what cannot be shown at all
 // becomes U+FFFD.
 TEST(DisplayName, ShowsTheNameAsItIs)
 {
 #ifdef _WIN32
-    EXPECT_EQ(displayName(L"C:\\s\\<b>slot 1.sav"), "C:\\s\\<b>slot 1.sav");
-    EXPECT_EQ(displayName(L"C:/s/slot.sav"), "C:\\s\\slot.sav");
-    EXPECT_EQ(displayName(L"\\\\?\\C:\\s\\slot. "), "C:\\s\\slot. ");
-    EXPECT_EQ(displayName(L"\\\\?\\UNC\\server\\share\\slot.sav"), "\\\\server\\share\\slot.sav");
-    EXPECT_EQ(displayName(L"C:\\\u00e9\u65e5\U0001F600.sav"), "C:\\\u00e9\u65e5\U0001F600.sav");
-    EXPECT_EQ(displayName(std::wstring(L"C:\\a") + wchar_t(0xD800) + L"b"), "C:\\a\uFFFDb");
+    EXPECT_EQ(displayName(FileName(L"C:\\s\\<b>slot 1.sav")), "C:\\s\\<b>slot 1.sav");
+    EXPECT_EQ(displayName(FileName(L"C:/s/slot.sav")), "C:\\s\\slot.sav");
+    EXPECT_EQ(displayName(FileName(L"\\\\?\\C:\\s\\slot. ")), "C:\\s\\slot. ");
+    EXPECT_EQ(displayName(FileName(L"\\\\?\\UNC\\server\\share\\slot.sav")), "\\\\server\\share\\slot.sav");
+    EXPECT_EQ(displayName(FileName(L"C:\\\u00e9\u65e5\U0001F600.sav")), "C:\\\u00e9\u65e5\U0001F600.sav");
+    EXPECT_EQ(displayName(FileName(std::wstring(L"C:\\a") + wchar_t(0xD800) + L"b")), "C:\\a\uFFFDb");
 #else
-    EXPECT_EQ(displayName("/s/<b>slot 1.sav"), "/s/<b>slot 1.sav");
-    EXPECT_EQ(displayName("/s/slot &amp;\t2.sav"), "/s/slot &amp;\t2.sav");
-    EXPECT_EQ(displayName("/s/\u00e9\u65e5\U0001F600.sav"), "/s/\u00e9\u65e5\U0001F600.sav");
-    EXPECT_EQ(displayName("/s/caf\xE9.sav"), "/s/caf\uFFFD.sav");      // Latin-1, not UTF-8
-    EXPECT_EQ(displayName("/s/\xC0\xAF.sav"), "/s/\uFFFD\uFFFD.sav");  // an overlong slash
-    EXPECT_EQ(displayName("/s/\xED\xA0\x80.sav"), "/s/\uFFFD\uFFFD\uFFFD.sav");  // a surrogate
+    EXPECT_EQ(displayName(FileName("/s/<b>slot 1.sav")), "/s/<b>slot 1.sav");
+    EXPECT_EQ(displayName(FileName("/s/slot &amp;\t2.sav")), "/s/slot &amp;\t2.sav");
+    EXPECT_EQ(displayName(FileName("/s/\u00e9\u65e5\U0001F600.sav")), "/s/\u00e9\u65e5\U0001F600.sav");
+    EXPECT_EQ(displayName(FileName("/s/caf\xE9.sav")), "/s/caf\uFFFD.sav");      // Latin-1, not UTF-8
+    EXPECT_EQ(displayName(FileName("/s/\xC0\xAF.sav")), "/s/\uFFFD\uFFFD.sav");  // an overlong slash
+    EXPECT_EQ(displayName(FileName("/s/\xED\xA0\x80.sav")), "/s/\uFFFD\uFFFD\uFFFD.sav");  // a surrogate
 #endif
 }
 
@@ -245,6 +248,6 @@ TEST_P(OwnReason, IsWordedInTheUsersLanguage)
 INSTANTIATE_TEST_SUITE_P(EachReason, OwnReason, ::testing::Values(
     kestrane::system::FileError::NotRegularFile, kestrane::system::FileError::UnexpectedEnd,
     kestrane::system::FileError::ShortWrite, kestrane::system::FileError::NulInName,
-    kestrane::system::FileError::NoBackupFolder));
+    kestrane::system::FileError::NoBackupFolder, kestrane::system::FileError::UnsafeFolder));
 
 }  // namespace

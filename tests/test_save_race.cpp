@@ -271,7 +271,7 @@ TEST_F(SaveFileTest, AFileThatGrewDuringTheSaveIsNotWritten)
     Bytes grown = original;
     grown.resize(kSaveSize + 100, 0x5A);
     bool appended = false;
-    const auto wrap = [&](const std::filesystem::path &fileName,
+    const auto wrap = [&](const kestrane::system::FileName &fileName,
                           std::unique_ptr<kestrane::system::OpenFile> file)
         -> std::unique_ptr<kestrane::system::OpenFile> {
         if (fileName.native().starts_with(backups.native()) && !appended) {
@@ -301,8 +301,11 @@ TEST_F(SaveFileTest, AnOpenFileIsNamedOnlyByTheNamesThatLeadToIt)
     const auto other = makeSave(patternBytes(kSaveSize), "slot 2.sav");
     const auto link = dir / "second name.sav";
     std::filesystem::create_hard_link(save, link);
-    kestrane::system::RawFile file;
-    ASSERT_FALSE(file.open(save, kestrane::system::RawFile::Mode::ReadWrite));
+    std::error_code error;
+    const auto opened =
+        kestrane::system::openFile(save, kestrane::system::OpenMode::ReadWrite, {}, error);
+    ASSERT_TRUE(opened) << error.message();
+    const kestrane::system::OpenFile &file = *opened;
     std::uint64_t size = 0;
     ASSERT_FALSE(file.currentSize(size));
     EXPECT_EQ(size, kSaveSize);

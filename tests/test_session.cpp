@@ -24,6 +24,7 @@ using namespace kestrane::testing;
 using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::Field;
+using kestrane::system::FileName;
 using kestrane::ui::Command;
 using kestrane::ui::EditorSession;
 using kestrane::ui::Message;
@@ -90,7 +91,7 @@ TEST_F(SessionTest, LoadingASecondFileReplacesAllFourBoxes)
 TEST_F(SessionTest, AnEmptyNameDoesNothingAtAll)
 {
     window.texts = {"a", "b", "c", "999"};
-    EXPECT_FALSE(session.openFile(""));
+    EXPECT_FALSE(session.openFile(FileName()));
     session.run(Command::Save);
     EXPECT_EQ(window.texts, (std::array<std::string, 4>{"a", "b", "c", "999"}));
     EXPECT_EQ(window.busyCalls, 0);
@@ -159,11 +160,8 @@ TEST_P(RefusedValueTest, IsReportedAndItsBoxFocused)
     EXPECT_EQ(window.messages[0].title, "S. Kestrane 4");
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(window.messages[0].text,
-              kestrane::ui::failureMessage({.kind = Failure::Kind::ValueOutOfRange,
-                                            .operation = kestrane::gamefile::Operation::Save,
-                                            .fileName = path,
-                                            .field = GetParam().field,
-                                            .text = GetParam().text}));
+              kestrane::ui::refusedValueMessage(
+                  {.fileName = path, .field = GetParam().field, .text = GetParam().text}));
     EXPECT_NE(window.messages[0].text.find(std::string("\u201c") + GetParam().text + "\u201d"),
               std::string::npos);
     EXPECT_EQ(readBytes(path), original);

@@ -29,6 +29,7 @@ namespace {
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::Field;
 using kestrane::gamefile::Operation;
+using kestrane::system::FileName;
 using namespace kestrane::ui;
 
 std::span<const unsigned char> fixture(std::string_view byteOrder)
@@ -153,7 +154,7 @@ TEST_F(InLanguage, AReasonEndsInTheLanguagesFullStop)
 {
     const Failure failure{.kind = Failure::Kind::FileUnusable,
                           .operation = Operation::Load,
-                          .fileName = "slot.sav",
+                          .fileName = FileName::fromUtf8("slot.sav"),
                           .reason = "\u305d\u306e\u3088\u3046\u306a\u30d5\u30a1\u30a4\u30eb"};
     ASSERT_TRUE(useLanguage("ja"));
     EXPECT_EQ(translate("sentence end", "."), "\u3002");
@@ -283,21 +284,23 @@ std::vector<std::string_view> windowTexts()
 std::vector<std::string> warnings()
 {
     const auto failure = [](Failure::Kind kind, Operation operation) {
-        return Failure{.kind = kind, .operation = operation, .fileName = "slot.sav",
-                       .reason = "reason", .fileSize = 10, .field = Field::Item, .text = "300"};
+        return Failure{.kind = kind, .operation = operation,
+                       .fileName = FileName::fromUtf8("slot.sav"), .reason = "reason",
+                       .fileSize = 10};
     };
     Failure protectedFolder = failure(Failure::Kind::FileUnusable, Operation::Save);
     protectedFolder.protectedFolder = true;
     Failure backupIn = failure(Failure::Kind::BackupFailed, Operation::Save);
-    backupIn.backupPath = "backups";
+    backupIn.backupPath = FileName::fromUtf8("backups");
     Failure restore = failure(Failure::Kind::PartlyWritten, Operation::Save);
-    restore.backupPath = "backups/copy.bak";
+    restore.backupPath = FileName::fromUtf8("backups/copy.bak");
     Failure replaced = failure(Failure::Kind::ReplacedDuringSave, Operation::Save);
-    replaced.backupPath = "backups/copy.bak";
+    replaced.backupPath = FileName::fromUtf8("backups/copy.bak");
     return {failureMessage(failure(Failure::Kind::FileUnusable, Operation::Load)),
             failureMessage(protectedFolder),
             failureMessage(failure(Failure::Kind::TooShort, Operation::Load)),
-            failureMessage(failure(Failure::Kind::ValueOutOfRange, Operation::Save)),
+            refusedValueMessage(
+                {.fileName = FileName::fromUtf8("slot.sav"), .field = Field::Item, .text = "300"}),
             failureMessage(failure(Failure::Kind::BackupFailed, Operation::Save)),
             failureMessage(backupIn),
             failureMessage(failure(Failure::Kind::PartlyWritten, Operation::Save)),
@@ -306,7 +309,7 @@ std::vector<std::string> warnings()
             failureMessage(replaced),
             failureMessage(failure(Failure::Kind::ChangedDuringSave, Operation::Save)),
             failureMessage(failure(Failure::Kind::SavedAmongChanges, Operation::Save)),
-            changedOnDiskQuestion("slot.sav"),
+            changedOnDiskQuestion(FileName::fromUtf8("slot.sav")),
             aboutText()};
 }
 
@@ -446,7 +449,7 @@ TEST_F(InLanguage, PseudoLanguageShowsEveryText)
         EXPECT_EQ(translate(text), pseudoTranslation(text));
     for (const std::string &warning : warnings())
         EXPECT_EQ(warning.front(), '[') << warning;
-    const std::string message = changedOnDiskQuestion("slot.sav");
+    const std::string message = changedOnDiskQuestion(FileName::fromUtf8("slot.sav"));
     EXPECT_NE(message.find(" slot.sav "), std::string::npos) << message;
 }
 

@@ -3,14 +3,108 @@
 
 #include <gtest/gtest.h>
 
+#ifdef KESTRANE_TEST_UNICODE_DATA
+#include <unicode/uchar.h>
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using kestrane::ui::byteToText;
 using kestrane::ui::textToByte;
+
+// The UTF-8 bytes of a code point, surrogates included.
+std::string u(char32_t c)
+{
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
+std::string codePointName(char32_t c)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    return name;
+}
+
+// The length in bytes of the UTF-8 character that starts the text, and its
+// code point; a length of 0 when no valid character starts there.
+struct Decoded {
+    std::size_t length;
+    char32_t codePoint;
+};
+
+Decoded decodeFirst(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0U; };
+    const unsigned lead = byte(0);
+    if (lead < 0x80)
+        return {1, lead};
+    const std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    char32_t c = lead & (0x7FU >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {0, 0};
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};  // no overlong forms
+    if (length == 0 || c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {0, 0};
+    return {length, c};
+}
+
+// A text as a row's name: printable ASCII as it is, every other character
+// by its code point and a byte that starts no character in hex, each set
+// apart by a space, so that "\r7" shows as "U+000D 7" and "\v7" as
+// "U+000B 7" where both would print as "7".
+std::string shown(std::string_view text)
+{
+    std::string result;
+    bool afterPlain = false;
+    const auto add = [&](const std::string &piece, bool plain) {
+        if (!result.empty() && !(plain && afterPlain))
+            result += ' ';
+        result += piece;
+        afterPlain = plain;
+    };
+    while (!text.empty()) {
+        const Decoded d = decodeFirst(text);
+        if (d.length == 0) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[0]));
+            add(hex, false);
+            text.remove_prefix(1);
+        } else {
+            const bool plain = d.codePoint > U' ' && d.codePoint < 0x7F;
+            add(plain ? std::string(1, static_cast<char>(d.codePoint)) : codePointName(d.codePoint), plain);
+            text.remove_prefix(d.length);
+        }
+    }
+    return result;
+}
 
 TEST(ByteToText, PlainDecimalDigits)
 {
@@ -30,13 +124,13 @@ TEST(ByteToText, EveryByteReadsBackAsItself)
 }
 
 struct TextCase {
-    const char *text;
+    std::string text;
     std::optional<int> byte;  // nothing: out of range
 };
 
 std::ostream &operator<<(std::ostream &out, const TextCase &c)
 {
-    return out << '"' << c.text << '"';
+    return out << '"' << shown(c.text) << '"';
 }
 
 class TextToByte : public ::testing::TestWithParam<TextCase> {};
@@ -123,6 +217,26 @@ INSTANTIATE_TEST_SUITE_P(Blanks, TextToByte, ::testing::Values(
     TextCase{"\xE2\x81\xA7" "120\xE2\x81\xA9", 120},  // right-to-left isolate around 120
     TextCase{"\xE2\x80\xAB" "7\xE2\x80\xAC", 7},      // embedding around 7
     TextCase{"\xE2\x80\x8E" "5", 5},                   // left-to-right mark
+    // the invisible operators, the variation selectors, the tag
+    // characters, the fillers and the other characters Unicode says to draw
+    // as nothing: the first and last of each run
+    TextCase{"1" + u(0x2061) + "2", 12}, TextCase{"1" + u(0x2064) + "2", 12},  // function application, invisible plus
+    TextCase{"1" + u(0x2062) + "2", 12},                                       // invisible times
+    TextCase{"2" + u(0xFE00) + "5", 25}, TextCase{"2" + u(0xFE0F) + "5", 25},  // variation selectors
+    TextCase{"2" + u(0xE0100) + "5", 25}, TextCase{"2" + u(0xE01EF) + "5", 25},
+    TextCase{"1" + u(0x034F) + "2", 12},                                       // combining grapheme joiner
+    TextCase{"1" + u(0x180B) + "2", 12}, TextCase{"1" + u(0x180F) + "2", 12},  // Mongolian selectors
+    TextCase{"1" + u(0x206A) + "2", 12}, TextCase{"1" + u(0x206F) + "2", 12},  // deprecated format marks
+    TextCase{"1" + u(0x17B4) + "2", 12}, TextCase{"1" + u(0x17B5) + "2", 12},  // Khmer inherent vowels
+    TextCase{"1" + u(0xE0000) + "2", 12}, TextCase{"1" + u(0xE0001) + "2", 12},  // tags
+    TextCase{"1" + u(0xE0020) + "2", 12}, TextCase{"1" + u(0xE007F) + "2", 12},
+    TextCase{"1" + u(0x3164) + "0", 10}, TextCase{"1" + u(0xFFA0) + "0", 10},  // Hangul fillers
+    TextCase{u(0x2062) + "7", 7}, TextCase{"7" + u(0xFE0F), 7},
+    TextCase{"-" + u(0x2062) + "1", std::nullopt},
+    TextCase{"&" + u(0x2062) + "HFF", 0}, TextCase{"&H" + u(0xFE00) + "FF", 255},
+    // the braille blank, drawn as an empty cell though Unicode makes it
+    // neither a space nor ignorable
+    TextCase{"9" + u(0x2800) + "9", 99}, TextCase{u(0x2800) + "7", 7},
     TextCase{"&H\xC2\xAD" "F\xE2\x80\x8D" "F", 255},
     TextCase{"-\xC2\xA0" "1", std::nullopt},
     // look-alikes that are not blanks still end the number
@@ -228,5 +342,33 @@ TEST(TextToByteLong, LongDigitRunsReadExactly)
         }
     }
 }
+
+#ifdef KESTRANE_TEST_UNICODE_DATA
+// Every code point, against ICU's own Unicode data: between "1" and "2",
+// each character that Unicode calls White_Space or
+// Default_Ignorable_Code_Point is stepped over (12) and every other one is
+// not; the braille blank, drawn as an empty cell, is the one blank beyond
+// those. A failure after moving to an ICU of a newer Unicode version means
+// the table in ui/blanktable.h is to be written again with
+// scripts/make-blank-table.sh.
+TEST(UnicodeBlanks, EveryCodePointAsIcuSays)
+{
+    constexpr char32_t kBrailleBlank = 0x2800;
+    std::vector<std::string> wrong;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const auto codePoint = static_cast<UChar32>(c);
+        const bool blank = u_hasBinaryProperty(codePoint, UCHAR_WHITE_SPACE)
+            || u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || c == kBrailleBlank;
+        const bool steppedOver = textToByte("1" + u(c) + "2") == 12;
+        if (steppedOver != blank)
+            wrong.push_back(codePointName(c) + (blank ? " is not read as a blank" : " is read as a blank"));
+    }
+    std::string first;
+    for (std::size_t i = 0; i < wrong.size() && i < 20; ++i)
+        first += "\n" + wrong[i];
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " code points differ from Unicode " << U_UNICODE_VERSION
+                               << ":" << first;
+}
+#endif
 
 }  // namespace

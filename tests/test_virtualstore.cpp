@@ -3,6 +3,7 @@
 // backs up that copy and leaves the original alone.
 #include "gamefile/savefile.h"
 #include "system/virtualstore.h"
+#include "system/windowsnames.h"
 #include "messages.h"
 #include "testfiles.h"
 
@@ -157,7 +158,7 @@ class DriveNameOfShare : public ::testing::TestWithParam<ShareCase> {};
 TEST_P(DriveNameOfShare, IsTheNameOnTheDrive)
 {
     const ShareCase &c = GetParam();
-    const std::optional<std::wstring> drive = kestrane::system::driveNameOfShare(c.named);
+    const std::optional<std::wstring> drive = kestrane::system::windowsnames::driveNameOfShare(c.named);
     EXPECT_EQ(drive.has_value(), c.expected.has_value());
     if (drive && c.expected) {
         EXPECT_TRUE(*drive == *c.expected) << std::filesystem::path(*drive);
@@ -511,7 +512,7 @@ TEST_F(VirtualStoreTest, FolderNamedShortInTheEnvironment)
         GTEST_SKIP() << "no short name for " << programFiles.string();
 
     ::SetEnvironmentVariableW(L"ProgramFiles(x86)", shortFolder.c_str());
-    const std::filesystem::path inUse = fileInUse(original);
+    const std::filesystem::path inUse = toPath(fileInUse(original));
     const bool refused =
         refusedInProtectedFolder(original, {ERROR_ACCESS_DENIED, std::system_category()});
     ::SetEnvironmentVariableW(L"ProgramFiles(x86)", programFiles.c_str());

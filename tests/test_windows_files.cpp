@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "system/windowsfiles.h"
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>

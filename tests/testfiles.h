@@ -22,6 +22,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -45,6 +46,10 @@ inline Bytes patternBytes(std::size_t size)
         bytes[i] = static_cast<std::uint8_t>((i * 151 + 89) % 251);
     return bytes;
 }
+
+// The editor's own names, as the fixtures take them, and back.
+inline std::filesystem::path toPath(const system::FileName &name) { return name.native(); }
+inline system::FileName fileName(std::string_view utf8) { return system::FileName::fromUtf8(utf8); }
 
 inline void writeBytes(const std::filesystem::path &path, const Bytes &bytes)
 {
@@ -248,7 +253,7 @@ public:
     {
         return m_file->currentSize(size);
     }
-    bool isNamed(const std::filesystem::path &fileName) const override
+    bool isNamed(const system::FileName &fileName) const override
     {
         return m_file->isNamed(fileName);
     }
@@ -294,7 +299,7 @@ private:
 // save itself, or the backup folder), and leaves every other file alone.
 inline system::FileWrapper faultsFor(const std::filesystem::path &prefix, FaultPlan &plan)
 {
-    return [prefix, &plan](const std::filesystem::path &fileName,
+    return [prefix, &plan](const system::FileName &fileName,
                            std::unique_ptr<system::OpenFile> file)
                -> std::unique_ptr<system::OpenFile> {
         if (!fileName.native().starts_with(prefix.native()))

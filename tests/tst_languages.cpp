@@ -365,7 +365,8 @@ void tst_Languages::languageVariableChoosesTheTexts()
     QCOMPARE(seenTitle, aboutTitle);
 
     const auto question = kestrane::editor::messageBox(
-        {ui::MessageIcon::Warning, "S. Kestrane 4", ui::changedOnDiskQuestion("save.dat")},
+        {ui::MessageIcon::Warning, "S. Kestrane 4",
+         ui::changedOnDiskQuestion(kestrane::system::FileName::fromUtf8("save.dat"))},
         QMessageBox::Yes | QMessageBox::No, &window);
     QCOMPARE(question->button(QMessageBox::Yes)->text(), yes);
     QFileDialog dialog(&window);
@@ -453,11 +454,13 @@ void tst_Languages::pseudoLanguageMarksEveryWarning_data()
     QTest::addColumn<int>("error");  // a FileError: reasons the program words itself
     QTest::addColumn<bool>("backupCopy");
     QTest::addColumn<bool>("protectedFolder");
+    QTest::addColumn<bool>("refusedValue");  // a value typed that no field takes, not a Failure
 
     const auto row = [](const char *name, Failure::Kind kind, Operation operation,
-                        FileError error, bool backupCopy = false, bool protectedFolder = false) {
+                        FileError error, bool backupCopy = false, bool protectedFolder = false,
+                        bool refusedValue = false) {
         QTest::newRow(name) << int(kind) << int(operation) << int(error) << backupCopy
-                            << protectedFolder;
+                            << protectedFolder << refusedValue;
     };
     row("not a file", Failure::Kind::FileUnusable, Operation::Load, FileError::NotRegularFile);
     row("cut short", Failure::Kind::FileUnusable, Operation::Load, FileError::UnexpectedEnd);
@@ -465,8 +468,8 @@ void tst_Languages::pseudoLanguageMarksEveryWarning_data()
     row("protected folder", Failure::Kind::FileUnusable, Operation::Save,
         FileError::NotRegularFile, false, true);
     row("too short", Failure::Kind::TooShort, Operation::Load, FileError::UnexpectedEnd);
-    row("value out of range", Failure::Kind::ValueOutOfRange, Operation::Save,
-        FileError::ShortWrite);
+    row("value out of range", Failure::Kind::FileUnusable, Operation::Save,
+        FileError::ShortWrite, false, false, true);
     row("no backup folder", Failure::Kind::BackupFailed, Operation::Save,
         FileError::NoBackupFolder);
     row("no backup copy in the folder", Failure::Kind::BackupFailed, Operation::Save,
@@ -496,6 +499,7 @@ void tst_Languages::pseudoLanguageMarksEveryWarning()
     QFETCH(int, error);
     QFETCH(bool, backupCopy);
     QFETCH(bool, protectedFolder);
+    QFETCH(bool, refusedValue);
 
     QVERIFY(kestrane::editor::useLanguage(ui::kPseudoLanguage));
     const QString fileName = m_dir.filePath(QStringLiteral("slot 1.sav"));
@@ -503,29 +507,35 @@ void tst_Languages::pseudoLanguageMarksEveryWarning()
     const QString typed = QStringLiteral("three hundred");
     const std::error_code code = kestrane::system::make_error_code(
         static_cast<kestrane::system::FileError>(error));
+    const auto name = [](const QString &utf16) {
+        return kestrane::system::FileName::fromUtf8(utf16.toStdString());
+    };
     Failure failure{.kind = static_cast<Failure::Kind>(kind),
                     .operation = static_cast<kestrane::gamefile::Operation>(operation),
-                    .fileName = fileName.toStdString(),
+                    .fileName = name(fileName),
                     .reason = kestrane::system::systemReason(code),
                     .error = code,
                     .fileSize = 12,
-                    .field = kestrane::gamefile::Field::Armor,
-                    .text = typed.toStdString(),
-                    .backupPath = backupCopy ? copy.toStdString() : std::string(),
+                    .backupPath = backupCopy ? name(copy) : kestrane::system::FileName(),
                     .protectedFolder = protectedFolder};
     if (failure.kind == Failure::Kind::BackupFailed && backupCopy)
-        failure.backupPath = m_dir.filePath(QStringLiteral("backups")).toStdString();
-    const QString text = qs(ui::failureMessage(failure));
+        failure.backupPath = name(m_dir.filePath(QStringLiteral("backups")));
+    const std::string message = refusedValue
+        ? ui::refusedValueMessage({.fileName = failure.fileName,
+                                   .field = kestrane::gamefile::Field::Armor,
+                                   .text = typed.toStdString()})
+        : ui::failureMessage(failure);
+    const QString text = qs(message);
 
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto box = kestrane::editor::messageBox(
-        {ui::MessageIcon::Warning, std::string(ui::kWindowCaption), ui::failureMessage(failure)},
-        QMessageBox::Ok, &window);
+        {ui::MessageIcon::Warning, std::string(ui::kWindowCaption), message}, QMessageBox::Ok,
+        &window);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    QCOMPARE(unmarked(box->text(), {fileName, copy, qs(failure.backupPath.string()), typed}),
+    QCOMPARE(unmarked(box->text(), {fileName, copy, qs(failure.backupPath.toUtf8()), typed}),
              QString());
     expectWhole(box.get(), text);
 }
@@ -570,7 +580,8 @@ void tst_Languages::pseudoLanguageInTheWindowsOwnBoxes()
     });
     window.findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(buttons, 2);
-    QCOMPARE(question, qs(ui::changedOnDiskQuestion(save.toStdString())));
+    const auto saveName = kestrane::system::FileName::fromUtf8(save.toStdString());
+    QCOMPARE(question, qs(ui::changedOnDiskQuestion(saveName)));
     QCOMPARE(unmarked(question, {save}), QString());
 }
 

@@ -58,7 +58,7 @@ void EditorSession::run(Command command)
 
 // The boxes show the values as decimal text; the file is closed and the
 // wait cursor gone before a refusal is shown.
-bool EditorSession::openFile(const std::filesystem::path &fileName)
+bool EditorSession::openFile(const system::FileName &fileName)
 {
     if (fileName.empty())
         return false;
@@ -77,16 +77,16 @@ bool EditorSession::openFile(const std::filesystem::path &fileName)
     return true;
 }
 
-std::filesystem::path EditorSession::currentFile() const
+system::FileName EditorSession::currentFile() const
 {
-    return m_file ? m_file->fileName : std::filesystem::path();
+    return m_file ? m_file->fileName : system::FileName();
 }
 
 // Cancel leaves everything as it was: the boxes keep their edits and Save
 // keeps writing the file that loaded last.
 void EditorSession::openChosenFile()
 {
-    if (const std::optional<std::filesystem::path> fileName = m_window.chooseFileToOpen())
+    if (const std::optional<system::FileName> fileName = m_window.chooseFileToOpen())
         openFile(*fileName);
 }
 
@@ -99,7 +99,7 @@ void EditorSession::save()
 {
     if (!m_file)
         return;
-    const std::filesystem::path fileName = m_file->fileName;
+    const system::FileName fileName = m_file->fileName;
     const std::optional<gamefile::FieldValues> values = valuesShown(fileName);
     if (!values)
         return;
@@ -137,7 +137,7 @@ void EditorSession::showAbout()
 
 // Checked before the file is touched: a box that fails stops the save
 // before a single field is written.
-std::optional<gamefile::FieldValues> EditorSession::valuesShown(const std::filesystem::path &fileName)
+std::optional<gamefile::FieldValues> EditorSession::valuesShown(const system::FileName &fileName)
 {
     gamefile::FieldValues values{};
     for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
@@ -145,13 +145,14 @@ std::optional<gamefile::FieldValues> EditorSession::valuesShown(const std::files
         std::string text = m_window.fieldText(field);
         const std::optional<std::uint8_t> value = textToByte(text);
         if (!value) {
-            // Named as every other warning of a save names the file: the
-            // game's own copy, where it has one.
-            report({.kind = Failure::Kind::ValueOutOfRange,
-                    .operation = gamefile::Operation::Save,
-                    .fileName = system::fileInUse(fileName),
-                    .field = field,
-                    .text = std::move(text)});
+            // The warning, named as every other warning of a save names the
+            // file (the game's own copy, where it has one); then the box
+            // takes the focus with its text selected, for typing over.
+            m_window.showMessage({MessageIcon::Warning, std::string(kWindowCaption),
+                                  refusedValueMessage({.fileName = system::fileInUse(fileName),
+                                                       .field = field,
+                                                       .text = std::move(text)})});
+            m_window.focusField(field);
             return std::nullopt;
         }
         values[i] = *value;
@@ -159,17 +160,13 @@ std::optional<gamefile::FieldValues> EditorSession::valuesShown(const std::files
     return values;
 }
 
-// The warning, and then the box whose value cannot be saved takes the
-// focus with its text selected, for typing over.
 void EditorSession::report(const Failure &failure)
 {
     m_window.showMessage(
         {MessageIcon::Warning, std::string(kWindowCaption), failureMessage(failure)});
-    if (failure.kind == Failure::Kind::ValueOutOfRange)
-        m_window.focusField(failure.field);
 }
 
-bool EditorSession::confirmOverwrite(const std::filesystem::path &fileName)
+bool EditorSession::confirmOverwrite(const system::FileName &fileName)
 {
     return m_window.askYesNo(
         {MessageIcon::Warning, std::string(kWindowCaption), changedOnDiskQuestion(fileName)});

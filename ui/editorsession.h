@@ -10,7 +10,6 @@
 #include "gamefile/fieldmap.h"
 #include "gamefile/savefile.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -39,7 +38,7 @@ public:
     virtual void setBusy(bool busy) = 0;
 
     // The system's open dialog; nothing when the user cancels it.
-    virtual std::optional<std::filesystem::path> chooseFileToOpen() = 0;
+    virtual std::optional<system::FileName> chooseFileToOpen() = 0;
 
     // A modal box with one OK button.
     virtual void showMessage(const Message &message) = 0;
@@ -70,11 +69,11 @@ public:
     // Loads a save into the boxes; once it loaded, it is the file that Save
     // writes. Open, a name on the command line and a drop all come here.
     // Returns whether it loaded.
-    bool openFile(const std::filesystem::path &fileName);
+    bool openFile(const system::FileName &fileName);
 
     // The save being edited: the last file that loaded, by the name it was
     // given. Empty before one did.
-    std::filesystem::path currentFile() const;
+    system::FileName currentFile() const;
 
 private:
     // The menu commands, reached through run.
@@ -84,10 +83,10 @@ private:
 
     // The four boxes' values; nothing, once the warning is shown and the box
     // focused, when a box's text is no byte. `fileName` is the save's.
-    std::optional<gamefile::FieldValues> valuesShown(const std::filesystem::path &fileName);
-    // The warning, and where a value was refused, its box focused.
+    std::optional<gamefile::FieldValues> valuesShown(const system::FileName &fileName);
+    // The warning of a load or save that did not happen.
     void report(const gamefile::Failure &failure);
-    bool confirmOverwrite(const std::filesystem::path &fileName);
+    bool confirmOverwrite(const system::FileName &fileName);
 
     EditorWindow &m_window;
     gamefile::Storage m_storage;
@@ -96,7 +95,7 @@ private:
     // writes over as the last load or save of it left them: a save first
     // checks that the file still holds them.
     struct EditedFile {
-        std::filesystem::path fileName;
+        system::FileName fileName;
         gamefile::WriteSpan bytes{};
     };
     std::optional<EditedFile> m_file;

@@ -1,15 +1,12 @@
 #include "language.h"
 
+#include "system/environment.h"
+#include "system/uilanguages.h"
 #include "translation.h"
 
-#include <cstdlib>
 #include <optional>
 
 namespace kestrane::ui {
-
-// The system's own list, without LANGUAGE: language_posix.cpp,
-// language_windows.cpp.
-std::vector<std::string> systemPreferredLanguages();
 
 namespace {
 
@@ -129,11 +126,11 @@ std::string_view chooseLanguage(std::span<const std::string> preferences,
 
 std::vector<std::string> preferredLanguages()
 {
-    const char *list = std::getenv("LANGUAGE");
-    if (list == nullptr || *list == '\0')
-        return systemPreferredLanguages();
+    const std::optional<std::string> list = system::environmentVariable("LANGUAGE");
+    if (!list || list->empty())
+        return system::preferredUiLanguages();
     std::vector<std::string> languages;
-    std::string_view rest = list;
+    std::string_view rest = *list;
     while (!rest.empty()) {
         const std::size_t end = rest.find(':');
         if (const std::string_view name = rest.substr(0, end); !name.empty())

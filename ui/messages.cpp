@@ -143,12 +143,6 @@ std::string problem(const Failure &failure)
         // it reads right for every number, e.g. "Length in bytes: %1".
         return format(translate("It is %1 bytes long, but a save file has at least %2 bytes."),
                       {number(failure.fileSize), number(gamefile::kMinimumFileSize)});
-    case Failure::Kind::ValueOutOfRange:
-        // TRANSLATORS: %1 is a value's name ("Health, left", "Item Left",
-        // ...), %2 the text typed into its box.
-        return format(translate("%1 takes a whole number from 0 to 255, and \u201c%2\u201d is "
-                                "not one."),
-                      {translate(fieldName(failure.field)), failure.text});
     case Failure::Kind::BackupFailed:
         if (failure.backupPath.empty()) {  // no folder to make it in
             // TRANSLATORS: The system's reason follows on the next line.
@@ -164,10 +158,22 @@ std::string problem(const Failure &failure)
     return {};
 }
 
+std::string problem(const RefusedValue &refused)
+{
+    // TRANSLATORS: %1 is a value's name ("Health, left", "Item Left",
+    // ...), %2 the text typed into its box.
+    return format(translate("%1 takes a whole number from 0 to 255, and \u201c%2\u201d is "
+                            "not one."),
+                  {translate(fieldName(refused.field)), refused.text});
+}
+
 // Larger files are saved without a backup copy, and the warning says so in
 // whole mebibytes.
 constexpr std::uint64_t kMebibyte = 1024 * 1024;
 static_assert(gamefile::kBackupSizeLimit % kMebibyte == 0);
+
+// TRANSLATORS: A warning's last line: the save did not happen.
+std::string notChanged() { return std::string(translate("The file was not changed.")); }
 
 std::string consequence(const Failure &failure)
 {
@@ -194,10 +200,8 @@ std::string consequence(const Failure &failure)
                                 "just before this save holds it as it was:\n%1"),
                       {displayName(failure.backupPath)});
     }
-    if (failure.kind != Failure::Kind::PartlyWritten) {
-        // TRANSLATORS: A warning's last line: the save did not happen.
-        return std::string(translate("The file was not changed."));
-    }
+    if (failure.kind != Failure::Kind::PartlyWritten)
+        return notChanged();
     if (failure.backupPath.empty()) {
         // TRANSLATORS: %1 is a number of mebibytes (16); MiB is their unit.
         return format(translate("The file may be partly written. No backup copy was made, "
@@ -210,21 +214,33 @@ std::string consequence(const Failure &failure)
                   {displayName(failure.backupPath)});
 }
 
-}  // namespace
-
-std::string failureMessage(const Failure &failure)
+std::string heading(Operation operation, const system::FileName &fileName)
 {
-    const std::string_view heading = failure.operation == Operation::Load
+    const std::string_view text = operation == Operation::Load
         // TRANSLATORS: The first line of a warning after a load; %1 is the
         // file's name. What went wrong follows on the next line.
         ? translate("Cannot read file %1:")
         // TRANSLATORS: The first line of a warning after a save; %1 is the
         // file's name. What went wrong follows on the next line.
         : translate("Cannot write file %1:");
-    return format(heading, {displayName(failure.fileName)}) + "\n" + problem(failure) + "\n\n" + consequence(failure);
+    return format(text, {displayName(fileName)});
 }
 
-std::string changedOnDiskQuestion(const std::filesystem::path &fileName)
+}  // namespace
+
+std::string failureMessage(const Failure &failure)
+{
+    return heading(failure.operation, failure.fileName) + "\n" + problem(failure) + "\n\n"
+        + consequence(failure);
+}
+
+std::string refusedValueMessage(const RefusedValue &refused)
+{
+    return heading(Operation::Save, refused.fileName) + "\n" + problem(refused) + "\n\n"
+        + notChanged();
+}
+
+std::string changedOnDiskQuestion(const system::FileName &fileName)
 {
     // TRANSLATORS: %1 is the file's name. The box has the buttons Yes and
     // No, with the system's own words for them: "No" here must be the same

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "gamefile/failure.h"
+#include "system/filename.h"
 
-#include <filesystem>
 #include <string>
 
 namespace kestrane::ui {
@@ -12,15 +12,26 @@ namespace kestrane::ui {
 // A file name as the user reads it (UTF-8), in the system's own form: on
 // Windows with backslashes and without a "\\?\" prefix. Characters that
 // cannot be shown become U+FFFD; everything else stays exactly as it is.
-std::string displayName(const std::filesystem::path &fileName);
+using system::displayName;
 
 // The whole warning, in plain text (UTF-8), lines separated by "\n": which
 // file, what went wrong, and what became of the file or the boxes.
 std::string failureMessage(const gamefile::Failure &failure);
 
+// A value typed into a box that no field can take (textToByte): refused
+// before the file is used, so nothing of it changed.
+struct RefusedValue {
+    system::FileName fileName;  // the save it was to go into
+    gamefile::Field field = gamefile::Field::HPL;
+    std::string text{};  // as it was typed (UTF-8)
+};
+
+// The warning for it, worded as a save's that changed nothing.
+std::string refusedValueMessage(const RefusedValue &refused);
+
 // The question before a save writes over values that changed on disk since
 // the file was loaded or last saved (UTF-8, lines separated by "\n").
-std::string changedOnDiskQuestion(const std::filesystem::path &fileName);
+std::string changedOnDiskQuestion(const system::FileName &fileName);
 
 // The About box's text: who did what, one line each.
 std::string aboutText();

@@ -1,5 +1,7 @@
 #include "valuetext.h"
 
+#include "blanktable.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -20,32 +22,24 @@ struct Decimal {
 };
 
 // Every character that a box shows as a blank, or as nothing at all, is
-// read as a blank: the ASCII blanks and line breaks, the Unicode spaces and
-// line separators, the invisible zero-width ones, and the marks that set
-// the direction of right-to-left text, which a number pasted from Arabic
-// or Hebrew text often starts with. Sorted.
-constexpr char32_t kBlanks[] = {
-    U'\t', U'\n', U'\v', U'\f', U'\r', U' ',
-    0x0085,  // next line
-    0x00A0,  // no-break space
-    0x00AD,  // soft hyphen
-    0x061C,  // Arabic letter mark
-    0x1680,  // ogham space mark
-    0x180E,  // Mongolian vowel separator
-    0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009,
-    0x200A,  // en quad to hair space
-    0x200B,  // zero-width space
-    0x200C, 0x200D,  // zero-width non-joiner and joiner
-    0x200E, 0x200F,  // left-to-right and right-to-left marks
-    0x2028, 0x2029,  // line and paragraph separators
-    0x202A, 0x202B, 0x202C, 0x202D, 0x202E,  // direction embeddings and overrides
-    0x202F,  // narrow no-break space
-    0x205F,  // medium mathematical space
-    0x2060,  // word joiner
-    0x2066, 0x2067, 0x2068, 0x2069,  // direction isolates
-    0x3000,  // ideographic space
-    0xFEFF,  // zero-width no-break space
-};
+// read as a blank: the characters Unicode calls White_Space (the ASCII
+// blanks and line breaks, the Unicode spaces and line separators) and those
+// it calls Default_Ignorable_Code_Point (the zero-width ones, the joiners,
+// the marks that set the direction of right-to-left text, which a number
+// pasted from Arabic or Hebrew text often starts with, the invisible
+// operators, the variation selectors, the tag characters, the fillers), and
+// the braille blank, which every font draws as an empty cell. The table is
+// written from ICU's data by scripts/make-blank-table.sh.
+constexpr bool sortedApart(const CodePointRange *first, const CodePointRange *last)
+{
+    for (const CodePointRange *r = first; r != last; ++r) {
+        if (r->first > r->last || (r != first && r[-1].last + 1 >= r->first))
+            return false;
+    }
+    return true;
+}
+static_assert(sortedApart(std::begin(kBlankRanges), std::end(kBlankRanges)),
+              "the blanks' ranges are searched as sorted ranges that do not touch");
 
 // The first digit, zero, of every run of ten decimal digits in Unicode 15.0
 // (general category Nd), each run holding the digits 0 to 9 in order. Sorted.
@@ -150,7 +144,14 @@ Character characterAt(std::string_view text, std::size_t pos)
     return {kNoCharacter, 1};
 }
 
-bool isBlank(char32_t c) { return std::binary_search(std::begin(kBlanks), std::end(kBlanks), c); }
+bool isBlank(char32_t c)
+{
+    const auto *after = std::upper_bound(std::begin(kBlankRanges), std::end(kBlankRanges), c,
+                                         [](char32_t value, const CodePointRange &range) {
+                                             return value < range.first;
+                                         });
+    return after != std::begin(kBlankRanges) && c <= after[-1].last;
+}
 
 // The character as the number's rules see it: a decimal digit of any script
 // is the ASCII digit of its value, a full-width form (U+FF01 to U+FF5E, as

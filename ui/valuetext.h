@@ -13,15 +13,20 @@ std::string byteToText(std::uint8_t value);
 
 // Reads the text as a number and rounds it to a byte.
 //
-// Reading: blanks are skipped wherever they stand (every character a box
-// shows as a blank or as nothing: spaces, tabs, line breaks, form feeds, the
-// no-break, ideographic and other Unicode spaces, the zero-width ones, the
-// soft hyphen); an optional sign, digits, an optional period with more
-// digits and an optional exponent (E or D, with its own optional sign)
-// follow; reading stops at the first character that cannot continue the
-// number. Only the period is a decimal separator, whatever the locale. A
-// text without digits at its start reads as 0, so "" is 0, "12abc" is 12 and
-// "1 2" is 12.
+// Reading: blanks are skipped wherever they stand; an optional sign,
+// digits, an optional period with more digits and an optional exponent (E
+// or D, with its own optional sign) follow; reading stops at the first
+// character that cannot continue the number. Only the period is a decimal
+// separator, whatever the locale. A text without digits at its start reads
+// as 0, so "" is 0, "12abc" is 12 and "1 2" is 12.
+//
+// A blank is every character a box shows as a blank or as nothing: all that
+// Unicode calls White_Space (spaces, tabs, line breaks, form feeds, the
+// no-break, ideographic and other Unicode spaces), all that it calls
+// Default_Ignorable_Code_Point (the zero-width ones, the soft hyphen, the
+// direction marks, the invisible operators, the variation selectors, the
+// tag characters, the Hangul fillers), and the braille blank U+2800, drawn
+// as an empty cell. So "1", U+2062, "2" is the 12 it shows.
 //
 // Characters are read as what they show: a decimal digit of any script is
 // that digit ("١٢" is 12, and so is "1٢"), a full-width form is its ASCII

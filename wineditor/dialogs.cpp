@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <cwchar>
+#include <utility>
 
 namespace kestrane::wineditor {
 
@@ -38,7 +39,7 @@ UINT messageIcon(ui::MessageIcon icon)
 
 }  // namespace
 
-std::optional<std::filesystem::path> chooseFile(HWND owner, std::wstring &lastFolder)
+std::optional<system::FileName> chooseFile(HWND owner, std::wstring &lastFolder)
 {
     std::wstring name(kPathBufferLength, L'\0');
     OPENFILENAMEW dialog{};
@@ -52,8 +53,8 @@ std::optional<std::filesystem::path> chooseFile(HWND owner, std::wstring &lastFo
     if (!GetOpenFileNameW(&dialog))
         return std::nullopt;
     name.resize(std::wcslen(name.c_str()));
-    std::filesystem::path fileName(name);
-    lastFolder = fileName.parent_path().native();
+    system::FileName fileName(std::move(name));
+    lastFolder = fileName.parent().native();
     return fileName;
 }
 

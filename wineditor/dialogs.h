@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,7 +14,7 @@ namespace kestrane::wineditor {
 // The open dialog, in lastFolder when one is given, which is then set to
 // the folder of the file chosen. Nothing when cancelled, or when the dialog
 // could not be shown.
-std::optional<std::filesystem::path> chooseFile(HWND owner, std::wstring &lastFolder);
+std::optional<system::FileName> chooseFile(HWND owner, std::wstring &lastFolder);
 
 // A message box with the message's icon and the given buttons (MB_OK,
 // MB_YESNO | MB_DEFBUTTON2, ...). Returns the button pressed (IDOK, IDYES,

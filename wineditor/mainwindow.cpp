@@ -243,7 +243,7 @@ void MainWindow::onDropFiles(HDROP drop)
     }
     DragFinish(drop);
     if (!name.empty())
-        m_session.openFile(name);
+        m_session.openFile(system::FileName(std::move(name)));
 }
 
 // A screen reader started after the window.
@@ -386,7 +386,7 @@ void MainWindow::setBusy(bool busy)
     }
 }
 
-std::optional<std::filesystem::path> MainWindow::chooseFileToOpen()
+std::optional<system::FileName> MainWindow::chooseFileToOpen()
 {
     startCom();
     return chooseFile(m_window, m_lastFolder);

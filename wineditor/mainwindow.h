@@ -12,7 +12,6 @@
 
 #include <shellapi.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -34,7 +33,7 @@ public:
     bool preTranslateMessage(MSG &message);
 
     // Opens a save named from outside the window: on the command line.
-    void openFile(const std::filesystem::path &fileName) { m_session.openFile(fileName); }
+    void openFile(const system::FileName &fileName) { m_session.openFile(fileName); }
 
     // A control's window.
     HWND control(ui::Control control) const;
@@ -67,7 +66,7 @@ private:
     void setFieldText(gamefile::Field field, const std::string &text) override;
     gamefile::CheckValue itemsValue() const override;
     void setBusy(bool busy) override;
-    std::optional<std::filesystem::path> chooseFileToOpen() override;
+    std::optional<system::FileName> chooseFileToOpen() override;
     void showMessage(const ui::Message &message) override;
     bool askYesNo(const ui::Message &message) override;
     void focusField(gamefile::Field field) override;

@@ -14,6 +14,8 @@
 #   read_windows              what the editor's windows show, read by
 #                             window_text.exe ($window_text) from a second
 #                             process, as a person would read them
+#   read_box_names            the four boxes' names, one a line in the boxes'
+#                             order, as a screen reader asks for them
 #   boxes_show TEXT           succeeds if the four boxes read TEXT ("17 34 51
 #                             68"); otherwise says what they show
 #   message_up                succeeds if a second window with the editor's
@@ -41,7 +43,11 @@ start_editor() {
 }
 
 read_windows() {
-    "$wine" "$window_text" "S. Kestrane 4"
+    "$wine" "$window_text" "$editor_title"
+}
+
+read_box_names() {
+    "$wine" "$window_text" --names "$editor_title"
 }
 
 boxes_show() {

@@ -14,9 +14,11 @@
 #   no_window PATTERN         succeeds if no visible window's title matches
 #   type_over VALUE           replaces the text of the focused box (four
 #                             characters at most) with VALUE, by keyboard
-#   editor_caption            the title of the editor's window and its
-#                             messages, as a PATTERN
-editor_caption='^S\. Kestrane 4$'
+#   editor_title              the title of the editor's window and its
+#                             messages, as text
+#   editor_caption            the same title as a PATTERN
+editor_title='S. Kestrane 4'
+editor_caption="^${editor_title//./\\.}\$"
 
 start_xserver() {
     local screen=${1:-1024x768x24} display_file log

@@ -1,0 +1,10 @@
+// POSIX systems keep no copies of files for older programs.
+#include "virtualstore.h"
+
+namespace kestrane::system {
+
+FileName fileInUse(const FileName &named) { return named; }
+
+bool refusedInProtectedFolder(const FileName &, std::error_code) { return false; }
+
+}  // namespace kestrane::system
