@@ -1,8 +1,10 @@
 #include "mainwindow.h"
 
+#include "commandline.h"
 #include "fixedwindow.h"
 #include "formtexts.h"
 #include "prefixsidebar.h"
+#include "system/folders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +28,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace kestrane::editor {
 
@@ -64,6 +68,34 @@ system::FileName toPath(const QString &fileName)
 QString fromPath(const system::FileName &fileName)
 {
     return QFile::decodeName(QByteArray::fromStdString(fileName.native()));
+}
+
+// The name the open dialog chose, as the system's bytes; nothing where they
+// cannot be known. Qt reads names as UTF-8 and shows a byte that is no UTF-8
+// as U+FFFD, which QFile::encodeName gives back as the three bytes of
+// U+FFFD: the name of another file, or of none. So a name without U+FFFD is
+// what it shows; one with it is taken only as a file's own name, in a folder
+// whose name holds none, and where no other file in that folder shows as the
+// same name.
+std::optional<system::FileName> chosenName(const QString &chosen)
+{
+    const system::FileName name = toPath(chosen);
+    if (!chosen.contains(QChar::ReplacementCharacter))
+        return name;
+    const system::FileName folder = name.parent();
+    if (fromPath(folder).contains(QChar::ReplacementCharacter))
+        return std::nullopt;
+    std::vector<system::FileName> files;
+    if (system::listFiles(folder, files))
+        return std::nullopt;
+    const QString shown = fromPath(name.lastPart());
+    const auto looksTheSame = [&shown](const system::FileName &file) {
+        return fromPath(file) == shown;
+    };
+    if (std::count_if(files.begin(), files.end(), looksTheSame) != 1
+        || std::find(files.begin(), files.end(), name.lastPart()) == files.end())
+        return std::nullopt;
+    return name;
 }
 
 // Stand-ins for the small dialog fonts the layout was drawn for: narrow
@@ -258,24 +290,47 @@ QString MainWindow::currentFile() const
     return fromPath(m_session.currentFile());
 }
 
-QString MainWindow::droppedFile(const QMimeData *data)
+system::FileName MainWindow::currentFileName() const
 {
-    if (!data || !data->hasUrls() || data->urls().isEmpty())
+    return m_session.currentFile();
+}
+
+// The first file a drop names, as the system's bytes. A file: URL carries
+// them percent-encoded, "save%E9.sav" for the byte 0xE9, and the list of
+// URLs keeps them so; QUrl::toLocalFile would decode them as UTF-8 and turn
+// such a byte into U+FFFD, another file's name. A URL with a host is read
+// as QUrl::toLocalFile reads it, "//host/path".
+system::FileName MainWindow::droppedFile(const QMimeData *data)
+{
+    static const QString uriList = QStringLiteral("text/uri-list");
+    if (!data || !data->hasFormat(uriList))
         return {};
-    const QUrl url = data->urls().constFirst();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    QUrl url;
+    for (const QByteArray &line : data->data(uriList).split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (!entry.isEmpty() && !entry.startsWith('#')) {
+            url = QUrl::fromEncoded(entry);
+            break;
+        }
+    }
+    if (!url.isLocalFile())
+        return {};
+    QByteArray name = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (const QString host = url.host(); !host.isEmpty())
+        name.prepend("//" + host.toUtf8());
+    return system::FileName(name.toStdString());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedFile(event->mimeData()).isEmpty())
+    if (!droppedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    const QString fileName = droppedFile(event->mimeData());
-    if (fileName.isEmpty())
+    const system::FileName fileName = droppedFile(event->mimeData());
+    if (fileName.empty())
         return;
     event->acceptProposedAction();
     // Loaded once the drop is over, so that a refusal's message box does not
@@ -291,14 +346,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
         if (auto *drag = static_cast<QDragMoveEvent *>(event);
-            !droppedFile(drag->mimeData()).isEmpty()) {
+            !droppedFile(drag->mimeData()).empty()) {
             drag->acceptProposedAction();
             return true;
         }
         break;
     case QEvent::Drop:
         if (auto *drop = static_cast<QDropEvent *>(event);
-            !droppedFile(drop->mimeData()).isEmpty()) {
+            !droppedFile(drop->mimeData()).empty()) {
             dropEvent(drop);
             return true;
         }
@@ -355,7 +410,14 @@ std::optional<system::FileName> MainWindow::chooseFileToOpen()
     }
     if (m_openDialog->exec() != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return toPath(m_openDialog->selectedFiles().constFirst());
+    const QString chosen = m_openDialog->selectedFiles().constFirst();
+    std::optional<system::FileName> fileName = chosenName(chosen);
+    if (!fileName) {
+        showMessage({ui::MessageIcon::Warning, std::string(ui::kWindowCaption),
+                     ui::format(ui::translate(ui::kNameNotText),
+                                {system::displayName(toPath(chosen))})});
+    }
+    return fileName;
 }
 
 std::unique_ptr<QMessageBox> messageBox(const ui::Message &message,

@@ -33,8 +33,10 @@ public:
     bool loadFile(const system::FileName &fileName);
     bool loadFile(const QString &fileName);
 
-    // The save being edited; empty before one loaded.
+    // The save being edited; empty before one loaded. As text, and as the
+    // system's own name.
     QString currentFile() const;
+    system::FileName currentFileName() const;
 
 protected:
     // A save file dropped anywhere on the window opens as if chosen through
@@ -49,7 +51,7 @@ private:
     std::array<int, ui::kControls.size()> captionWidths() const;
     QLineEdit *textBox(gamefile::Field field) const;
     QCheckBox *itemsCheckBox() const;
-    static QString droppedFile(const QMimeData *data);
+    static system::FileName droppedFile(const QMimeData *data);
 
     // What the session needs of the window.
     std::string fieldText(gamefile::Field field) const override;

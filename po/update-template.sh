@@ -4,7 +4,8 @@
 # with it: a new text comes in untranslated, a changed one as a fuzzy guess
 # with the text it had before, one that is gone is kept as obsolete (#~).
 #
-#   the programs' texts   ui/*.h, ui/*.cpp: translate(), marked()
+#   the programs' texts   ui/*.h, ui/*.cpp: translate(), marked(); the
+#                         editor's own reasons in system/fileerror.cpp: marked()
 #   the desktop entry     packaging/io.github.kestrane4.Editor.desktop
 #   the metainfo          packaging/io.github.kestrane4.Editor.metainfo.xml
 #   the Start menu        packaging/kestrane4-editor.wxs (po/wix.its says what)
@@ -39,7 +40,7 @@ common=(--from-code=UTF-8 --add-comments=TRANSLATORS: --add-location=file --outp
 # checks the translations' placeholders against.
 LC_ALL=C.UTF-8 xgettext "${common[@]}" --language=C++ --qt \
     --keyword= --keyword=translate:1,1t --keyword=translate:1c,2,2t --keyword=marked:1 \
-    $(LC_ALL=C ls ui/*.h ui/*.cpp)
+    $(LC_ALL=C ls ui/*.h ui/*.cpp) system/fileerror.cpp
 LC_ALL=C.UTF-8 xgettext "${common[@]}" --join-existing --language=Desktop \
     packaging/io.github.kestrane4.Editor.desktop
 LC_ALL=C.UTF-8 xgettext "${common[@]}" --join-existing \

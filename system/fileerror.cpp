@@ -1,9 +1,47 @@
 #include "fileerror.h"
 #include "systemtext.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace kestrane::system {
 
 namespace {
+
+// Marks a text for the template of the translations (po/); it is
+// translated where the user reads it.
+constexpr const char *marked(const char *text)
+{
+    return text;
+}
+
+// Each reason once, in the order of FileError.
+constexpr const char *kFileErrorTexts[] = {
+    // TRANSLATORS: A reason this program gives why a file could not be
+    // used, where the system gives none; a full stop follows. Here the
+    // file is a folder, a device or a pipe.
+    marked("Not a regular file"),
+    // TRANSLATORS: A reason (see "Not a regular file"): the file became
+    // shorter while it was being read.
+    marked("Unexpected end of file"),
+    // TRANSLATORS: A reason (see "Not a regular file").
+    marked("Not all bytes could be written"),
+    // TRANSLATORS: A reason (see "Not a regular file"). NUL is the
+    // character's name: keep it.
+    marked("The file name contains a NUL character"),
+    // TRANSLATORS: A reason (see "Not a regular file"): neither HOME nor
+    // the user's account names a home folder, where the backup copies
+    // are kept.
+    marked("There is no home folder to keep backup copies in"),
+    // TRANSLATORS: A reason (see "Not a regular file"), why no backup
+    // copy was made in a folder: it, or the folder that holds it, is a
+    // symbolic link, is owned by another user, or may be changed by
+    // other users.
+    marked("The folder, or the one that holds it, is a link, belongs to another user, "
+           "or others can change it"),
+};
+static_assert(std::size(kFileErrorTexts) == static_cast<std::size_t>(kLastFileError),
+              "one text for each FileError");
 
 class FileErrorCategory final : public std::error_category {
 public:
@@ -11,22 +49,8 @@ public:
 
     std::string message(int condition) const override
     {
-        switch (static_cast<FileError>(condition)) {
-        case FileError::NotRegularFile:
-            return "Not a regular file";
-        case FileError::UnexpectedEnd:
-            return "Unexpected end of file";
-        case FileError::ShortWrite:
-            return "Not all bytes could be written";
-        case FileError::NulInName:
-            return "The file name contains a NUL character";
-        case FileError::NoBackupFolder:
-            return "There is no home folder to keep backup copies in";
-        case FileError::UnsafeFolder:
-            return "The folder, or the one that holds it, is a link, belongs to another user, "
-                   "or others can change it";
-        }
-        return "Unknown error";
+        const char *text = fileErrorText(static_cast<FileError>(condition));
+        return text ? text : "Unknown error";
     }
 };
 
@@ -38,6 +62,14 @@ std::string withoutLineBreak(std::string text)
 }
 
 }  // namespace
+
+const char *fileErrorText(FileError error)
+{
+    const auto index = static_cast<int>(error) - 1;
+    if (index < 0 || index >= static_cast<int>(std::size(kFileErrorTexts)))
+        return nullptr;
+    return kFileErrorTexts[index];
+}
 
 const std::error_category &fileErrorCategory()
 {

@@ -16,8 +16,15 @@ enum class FileError {
     NoBackupFolder,      // no home folder to keep backup copies in
     UnsafeFolder,        // a private folder that is a link, someone else's, or open to others
 };
+// The last of them, for walking every one.
+inline constexpr FileError kLastFileError = FileError::UnsafeFolder;
 const std::error_category &fileErrorCategory();
 std::error_code make_error_code(FileError error);
+
+// The editor's own reason for `error`, in English, or null for a value that
+// is none of them: the words systemReason gives, and the message id that
+// the user's language translates where the reason is shown (ui/).
+const char *fileErrorText(FileError error);
 
 // What the last failed system call of this thread left: errno, or
 // GetLastError() on Windows.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -245,9 +246,15 @@ TEST_P(OwnReason, IsWordedInTheUsersLanguage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachReason, OwnReason, ::testing::Values(
-    kestrane::system::FileError::NotRegularFile, kestrane::system::FileError::UnexpectedEnd,
-    kestrane::system::FileError::ShortWrite, kestrane::system::FileError::NulInName,
-    kestrane::system::FileError::NoBackupFolder, kestrane::system::FileError::UnsafeFolder));
+// Every value there is, from the first to the last.
+std::vector<kestrane::system::FileError> everyFileError()
+{
+    std::vector<kestrane::system::FileError> all;
+    for (int value = 1; value <= static_cast<int>(kestrane::system::kLastFileError); ++value)
+        all.push_back(static_cast<kestrane::system::FileError>(value));
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachReason, OwnReason, ::testing::ValuesIn(everyFileError()));
 
 }  // namespace

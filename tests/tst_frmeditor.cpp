@@ -2,6 +2,7 @@
 // menus, and the commands wired to loading and saving.
 #include "mainwindow.h"
 #include "savesize.h"
+#include "system/folders.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,8 +27,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +104,9 @@ private slots:
     void droppedFileOpens_data();
     void droppedFileOpens();
     void droppedTextIsNoFile();
+    void nameKeepsItsBytes_data();
+    void nameKeepsItsBytes();
+    void chosenNameThatCannotBeBytesIsRefused();
     void coloursHoldUnderADarkPalette();
     void about();
     void helpDoesNothing();
@@ -116,6 +126,9 @@ private:
     QLineEdit *box(const QString &name) const { return child<QLineEdit>(name); }
     QString writeFile(const QString &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &path) const;
+    // The same by the name's bytes, which need not be UTF-8.
+    QByteArray writeBytesNamed(const QByteArray &name, const QByteArray &bytes) const;
+    static QByteArray readBytesNamed(const QByteArray &path);
     void whenModal(std::function<void(QWidget *)> handle);
     void openThroughDialog(const QString &path, SeenMessage *refusal = nullptr);
     void expectMessage(SeenMessage *seen);
@@ -176,6 +189,40 @@ QByteArray tst_frmEditor::readFile(const QString &path) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The names of the files beside `path`, as the system gives them.
+std::vector<kestrane::system::FileName> filesIn(const QByteArray &path)
+{
+    std::vector<kestrane::system::FileName> names;
+    const kestrane::system::FileName folder(path.left(path.lastIndexOf('/')).toStdString());
+    if (kestrane::system::listFiles(folder, names))
+        qFatal("cannot list %s", path.toHex().constData());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray tst_frmEditor::writeBytesNamed(const QByteArray &name, const QByteArray &bytes) const
+{
+    const QByteArray path = QFile::encodeName(m_dir.path()) + '/' + name;
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = file >= 0 && ::write(file, bytes.constData(), bytes.size()) == bytes.size();
+    if (file < 0 || ::close(file) != 0 || !written)
+        qFatal("cannot write fixture %s", path.toHex().constData());
+    return path;
+}
+
+QByteArray tst_frmEditor::readBytesNamed(const QByteArray &path)
+{
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return {};
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(file);
+    return bytes;
 }
 
 // Modal windows are answered from inside their own event loop, once each
@@ -624,6 +671,150 @@ void tst_frmEditor::droppedTextIsNoFile()
     QVERIFY(!enter.isAccepted());
     QTest::qWait(30);
     QVERIFY(m_window->currentFile().isEmpty());
+}
+
+void tst_frmEditor::nameKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("inTheDialog");  // Qt lists only names that are UTF-8
+    QTest::addColumn<bool>("asQUrl");  // dropped from a Qt program: QMimeData::setUrls
+
+    // Next to each name that is no UTF-8, a file whose name shows the same
+    // where such a byte reads as U+FFFD: a name that went through QString
+    // opens that one.
+    QTest::newRow("byte 0xE9") << QByteArray() << QByteArray("save\xE9.sav") << false << false;
+    QTest::newRow("byte 0xE9, as QUrl") << QByteArray() << QByteArray("save\xE9.sav") << false << true;
+    QTest::newRow("byte 0xE9 in the folder") << QByteArray("games\xE9") << QByteArray("save.sav") << false << false;
+    QTest::newRow("bytes 0xC3 0x28") << QByteArray() << QByteArray("slot\xC3\x28.sav") << false << false;
+    QTest::newRow("U+00E9") << QByteArray() << QByteArray("save\xC3\xA9.sav") << true << false;
+    QTest::newRow("U+65E5 U+672C") << QByteArray() << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC.sav") << true << false;
+    QTest::newRow("U+1F3AE") << QByteArray() << QByteArray("slot \xF0\x9F\x8E\xAE.sav") << true << false;
+    QTest::newRow("U+FFFD, the file's own") << QByteArray() << QByteArray("save\xEF\xBF\xBD.sav") << true << false;
+}
+
+// A dropped file, and one chosen in the open dialog where Qt lists it, opens
+// by its own bytes, and Save writes to that very file: not to another whose
+// name shows the same, nor to a new one.
+void tst_frmEditor::nameKeepsItsBytes()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, inTheDialog);
+    QFETCH(bool, asQUrl);
+
+    // Each row in a folder of its own, away from the other rows' files.
+    static int row = 0;
+    QByteArray relative = "names" + QByteArray::number(++row);
+    QVERIFY(::mkdir((QFile::encodeName(m_dir.path()) + '/' + relative).constData(), 0755) == 0);
+    if (!folder.isEmpty()) {
+        relative += '/' + folder;
+        QVERIFY(::mkdir((QFile::encodeName(m_dir.path()) + '/' + relative).constData(), 0755) == 0);
+    }
+    relative += '/' + name;
+    const QByteArray path = writeBytesNamed(relative, saveWith(1, 2, 3, 4));
+    const QByteArray lookAlike = QFile::encodeName(QFile::decodeName(path));
+    const bool hasLookAlike = lookAlike != path;
+    if (hasLookAlike) {
+        if (!folder.isEmpty())
+            QVERIFY(::mkdir(lookAlike.left(lookAlike.lastIndexOf('/')).constData(), 0755) == 0);
+        writeBytesNamed(lookAlike.mid(QFile::encodeName(m_dir.path()).size() + 1), saveWith(9, 9, 9, 9));
+    }
+
+    const std::vector<kestrane::system::FileName> before = filesIn(path);
+
+    // As file managers offer it: the bytes percent-encoded, "%E9".
+    const QByteArray url = "file://" + path.toPercentEncoding("/");
+    QMimeData data;
+    if (asQUrl)
+        data.setUrls({QUrl::fromEncoded(url)});
+    else
+        data.setData(QStringLiteral("text/uri-list"), url + "\r\n");
+    auto *client = child<QWidget>("client");
+    QDragEnterEvent enter(client->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(client->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(QByteArray::fromStdString(m_window->currentFileName().native()), path);
+    QCOMPARE(box("txtHPL")->text(), QStringLiteral("1"));
+    QCOMPARE(box("txtArmor")->text(), QStringLiteral("4"));
+
+    box("txtHPL")->setText(QStringLiteral("11"));
+    child<QAction>("mnuFileSave")->trigger();
+    QCOMPARE(readBytesNamed(path), saveWith(11, 2, 3, 4));
+    if (hasLookAlike)
+        QCOMPARE(readBytesNamed(lookAlike), saveWith(9, 9, 9, 9));
+    QCOMPARE(filesIn(path), before);
+
+    if (!inTheDialog)
+        return;
+    // The dialog, once another file is open.
+    QVERIFY(m_window->loadFile(writeFile(QStringLiteral("other.sav"), saveWith(5, 5, 5, 5))));
+    openThroughDialog(QFile::decodeName(path));
+    QCOMPARE(QByteArray::fromStdString(m_window->currentFileName().native()), path);
+    QCOMPARE(box("txtHPL")->text(), QStringLiteral("11"));
+    box("txtHPR")->setText(QStringLiteral("22"));
+    QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytesNamed(path), saveWith(11, 22, 3, 4));
+}
+
+// Qt reads names as UTF-8 and shows a byte that is no UTF-8 as U+FFFD. Where
+// a file whose name holds U+FFFD stands beside one whose name is no UTF-8,
+// the dialog's name cannot tell them apart: the choice is refused, by the
+// name as the dialog showed it, and nothing changes.
+void tst_frmEditor::chosenNameThatCannotBeBytesIsRefused()
+{
+    const QByteArray good = writeBytesNamed(QByteArray("good.sav"), saveWith(1, 2, 3, 4));
+    const QByteArray notText = writeBytesNamed(QByteArray("save\xE9.sav"), saveWith(6, 6, 6, 6));
+    const QByteArray ownReplacement = writeBytesNamed(QByteArray("save\xEF\xBF\xBD.sav"), saveWith(9, 9, 9, 9));
+    QVERIFY(m_window->loadFile(QFile::decodeName(good)));
+    setBoxes({"5", "6", "7", "8"});
+    const QString shown = QFile::decodeName(ownReplacement);
+    QVERIFY(::unlink(ownReplacement.constData()) == 0);
+
+    // Alone, the file that is no UTF-8 is not in Qt's list, and its name as
+    // shown is no file: the dialog says so itself and stays open.
+    QString qtSaid;
+    whenModal([&shown](QWidget *modal) {
+        auto *name = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            modal->close();
+            return;
+        }
+        name->setText(shown);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    whenModal([&qtSaid](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            qtSaid = box->text();
+        QWidget *dialog = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        modal->close();
+        if (dialog)
+            QTimer::singleShot(0, dialog, [dialog] { dialog->close(); });
+    });
+    QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
+    waitUntilActive();
+    QVERIFY2(qtSaid.contains(QStringLiteral("not found")), qPrintable(qtSaid));
+    QCOMPARE(QByteArray::fromStdString(m_window->currentFileName().native()), good);
+
+    // Beside a file whose name is those very bytes, the dialog takes the
+    // name; the window refuses it.
+    writeBytesNamed(QByteArray("save\xEF\xBF\xBD.sav"), saveWith(9, 9, 9, 9));
+    SeenMessage seen;
+    openThroughDialog(shown, &seen);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot open file %1:\n").arg(shown)), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QStringLiteral("Nothing was loaded.")), qPrintable(seen.text));
+    QCOMPARE(QByteArray::fromStdString(m_window->currentFileName().native()), good);
+    QCOMPARE(box("txtHPL")->text(), QStringLiteral("5"));
+
+    child<QAction>("mnuFileSave")->trigger();
+    QCOMPARE(readBytesNamed(good), saveWith(5, 6, 7, 8));
+    QCOMPARE(readBytesNamed(notText), saveWith(6, 6, 6, 6));
+    QCOMPARE(readBytesNamed(ownReplacement), saveWith(9, 9, 9, 9));
 }
 
 // The window's own colours, under a dark desktop theme that would otherwise

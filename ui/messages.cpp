@@ -56,42 +56,16 @@ std::string number(std::uint64_t value)
 }
 
 // The system's reason. The reasons this program gives itself, where the
-// system has none (system::FileError), are worded here in the user's
-// language; the system's own come in its language already.
+// system has none (system::FileError, worded in system/fileerror.cpp), are
+// shown here in the user's language; the system's own come in its language
+// already.
 std::string_view reasonOf(const Failure &failure)
 {
     if (failure.error.category() != system::fileErrorCategory())
         return failure.reason;
-    switch (static_cast<system::FileError>(failure.error.value())) {
-    case system::FileError::NotRegularFile:
-        // TRANSLATORS: A reason this program gives why a file could not be
-        // used, where the system gives none; a full stop follows. Here the
-        // file is a folder, a device or a pipe.
-        return translate("Not a regular file");
-    case system::FileError::UnexpectedEnd:
-        // TRANSLATORS: A reason (see "Not a regular file"): the file became
-        // shorter while it was being read.
-        return translate("Unexpected end of file");
-    case system::FileError::ShortWrite:
-        // TRANSLATORS: A reason (see "Not a regular file").
-        return translate("Not all bytes could be written");
-    case system::FileError::NulInName:
-        // TRANSLATORS: A reason (see "Not a regular file"). NUL is the
-        // character's name: keep it.
-        return translate("The file name contains a NUL character");
-    case system::FileError::NoBackupFolder:
-        // TRANSLATORS: A reason (see "Not a regular file"): neither HOME nor
-        // the user's account names a home folder, where the backup copies
-        // are kept.
-        return translate("There is no home folder to keep backup copies in");
-    case system::FileError::UnsafeFolder:
-        // TRANSLATORS: A reason (see "Not a regular file"), why no backup
-        // copy was made in a folder: it, or the folder that holds it, is a
-        // symbolic link, is owned by another user, or may be changed by
-        // other users.
-        return translate("The folder, or the one that holds it, is a link, belongs to another "
-                         "user, or others can change it");
-    }
+    const char *english = system::fileErrorText(static_cast<system::FileError>(failure.error.value()));
+    if (english)
+        return translate(english);
     return failure.reason;
 }
 
