@@ -331,9 +331,12 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
             return error;
     }
 
+    // A copy whose close fails may not hold what was written: it is no copy.
     error = file->writeAt(0, contents);
     if (!error)
         error = file->sync();
+    if (const std::error_code closeError = file->close(); !error)
+        error = closeError;
     file.reset();
     if (!error)
         error = syncFolder(folder);

@@ -44,7 +44,8 @@ system::FileName backupName(const system::FileName &saveFile, std::uint64_t coun
 
 // Writes `contents` (the whole save, as it is now) to a new file in
 // `folder`, made if need be, numbered after the save's other copies there
-// and named for `time`, and flushed to disk before this returns. Never
+// and named for `time`, and flushed to disk and closed before this
+// returns; a copy whose flush or close fails is deleted again. Never
 // replaces an existing file: a name that is taken meanwhile gives way to the
 // next number. When the newest copy of the same save holds exactly
 // `contents` already, no copy is made and that one stands for it. On

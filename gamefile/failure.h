@@ -13,7 +13,7 @@ namespace kestrane::gamefile {
 
 enum class Operation { Load, Save };
 
-// For every kind but PartlyWritten and ReplacedDuringSave, nothing was
+// For FileUnusable, TooShort, ValueOutOfRange and BackupFailed, nothing was
 // changed: not the values shown on a load, not a byte of the file on a save.
 struct Failure {
     enum class Kind {
@@ -22,15 +22,25 @@ struct Failure {
         BackupFailed,     // no backup copy could be made: see backupPath (the
                           // folder) and reason; the save did not start
         PartlyWritten,    // a write or flush failed and the bytes that were
-                          // there could not be put back: see reason, and
-                          // backupPath (the copy to restore from; empty if the
-                          // file was too large to copy)
-        ReplacedDuringSave,  // the game or another program replaced the file
-                             // while it was being saved (renamed another file
-                             // over its name, or cut it short to write it
-                             // anew): the values did not reach the file that
+                          // there could not be put back, or the file's close
+                          // failed after a write: see reason, and backupPath
+                          // (the copy to restore from; empty if the file was
+                          // too large to copy)
+        ReplacedDuringSave,  // the game or another program renamed another
+                             // file over the save's name while it was being
+                             // saved: the values did not reach the file that
                              // now has the name. Whatever they reached is no
-                             // longer the save.
+                             // longer the save. See backupPath.
+        // The game or another program wrote to the file after the save's
+        // last look at it, as the save wrote and flushed: the file was
+        // written anew, cut short, or made longer. See fileSize (its
+        // length now) and backupPath (the copy made before the save; empty
+        // if the file was too large to copy).
+        ChangedDuringSave,  // ...and the file no longer holds all of the
+                            // values the save wrote
+        SavedAmongChanges,  // ...and the file holds every value the save
+                            // wrote, but the other program's bytes or
+                            // length around them too
     };
 
     Kind kind;
@@ -38,8 +48,9 @@ struct Failure {
     system::FileName fileName{};
     std::string reason{};        // the system's reason (UTF-8), where there is one
     std::error_code error{};     // the code behind the reason
-    std::uint64_t fileSize = 0;  // for TooShort
-    system::FileName backupPath{};  // for BackupFailed and PartlyWritten
+    std::uint64_t fileSize = 0;  // for TooShort, ChangedDuringSave, SavedAmongChanges
+    system::FileName backupPath{};  // for BackupFailed and the kinds that
+                                    // changed the file
     // For FileUnusable on a save: Windows refused to let the file be
     // changed in a folder it protects (Program Files and the like).
     bool protectedFolder = false;

@@ -162,11 +162,23 @@ std::optional<Failure> backUp(std::span<const std::uint8_t> contents,
     return std::nullopt;
 }
 
-Failure replacedDuringSave(const FileName &fileName)
+Failure replacedDuringSave(const FileName &fileName, const Backup &backup)
 {
     return {.kind = Failure::Kind::ReplacedDuringSave,
             .operation = Operation::Save,
-            .fileName = fileName};
+            .fileName = fileName,
+            .backupPath = backup.copy};
+}
+
+Failure partlyWritten(const FileName &fileName, std::error_code error,
+                      const Backup &backup)
+{
+    return {.kind = Failure::Kind::PartlyWritten,
+            .operation = Operation::Save,
+            .fileName = fileName,
+            .reason = systemReason(error),
+            .error = error,
+            .backupPath = backup.copy};
 }
 
 // Writes the runs of `updated` where the file holds `found`, one write
@@ -206,11 +218,52 @@ std::optional<Failure> writeRuns(OpenFile &file, const FileName &fileName,
     }
     if (holdsFound && !file.sync())
         return fileFailure(Operation::Save, fileName, error);
-    return Failure{.kind = Failure::Kind::PartlyWritten,
+    return partlyWritten(fileName, error, backup);
+}
+
+// After the flush, through the same handle: the name still leads to the
+// file, which still has the length it had when it was opened and holds in
+// the write span exactly what the save wrote there. The game may have
+// written it anew, cut it short or made it longer as the save wrote: the
+// checks before the write cannot see that, and nothing on these systems
+// keeps another program from it. A file cut short and then written by the
+// save is longer than the game left it; it is told, not undone, as the
+// length the game cut it to is not known.
+std::optional<Failure> checkWritten(OpenFile &file, const FileName &fileName,
+                                    std::uint64_t size, const WriteSpan &updated,
+                                    CheckValue items, const Backup &backup)
+{
+    if (!file.isNamed(fileName))
+        return replacedDuringSave(fileName, backup);
+    std::uint64_t sizeNow = 0;
+    if (const std::error_code error = file.currentSize(sizeNow))
+        return partlyWritten(fileName, error, backup);
+    const std::uint64_t spanOffset = offsetOf(kWriteSpanFirstPosition);
+    WriteSpan now{};
+    bool readBack = false;
+    if (sizeNow >= spanOffset + now.size()) {
+        const std::error_code error = file.readAt(spanOffset, now);
+        if (error && error != system::FileError::UnexpectedEnd)
+            return partlyWritten(fileName, error, backup);
+        // Ended early: cut short again since its length was taken.
+        if (error)
+            file.currentSize(sizeNow);
+        readBack = !error;
+    }
+    if (readBack && sizeNow == size && now == updated)
+        return std::nullopt;
+
+    const std::array<bool, kWriteSpanLength> own = ownBytes(items);
+    bool valuesThere = readBack;
+    for (std::size_t i = 0; i < kWriteSpanLength; ++i) {
+        if (own[i] && now[i] != updated[i])
+            valuesThere = false;
+    }
+    return Failure{.kind = valuesThere ? Failure::Kind::SavedAmongChanges
+                                       : Failure::Kind::ChangedDuringSave,
                    .operation = Operation::Save,
                    .fileName = fileName,
-                   .reason = systemReason(error),
-                   .error = error,
+                   .fileSize = sizeNow,
                    .backupPath = backup.copy};
 }
 
@@ -303,19 +356,32 @@ SaveResult saveValues(const FileName &named, const SaveRequest &request,
     if (sizeNow != size || found != held)
         return changedOnDisk(found);
     if (!file->isNamed(fileName))
-        return failed(replacedDuringSave(fileName));
+        return failed(replacedDuringSave(fileName, backup));
 
     // 4. Only the bytes the save changes: the fields, and the item block
     //    when it is ticked. The bytes between them stay the game's.
     const WriteSpan updated = withValues(found, request.values, request.items);
     const std::vector<Run> runs = changedRuns(found, updated, request.items);
-    if (auto failure = writeRuns(*file, fileName, runs, found, updated, backup))
-        return failed(std::move(*failure));
+    std::optional<Failure> failure = writeRuns(*file, fileName, runs, found, updated, backup);
 
-    // 5. Flushed. A file that the game replaced or cut short in the
-    //    meantime did not get the values, whatever the writes said.
-    if (file->currentSize(sizeNow) || sizeNow != size || !file->isNamed(fileName))
-        return failed(replacedDuringSave(fileName));
+    // 5. Flushed. Whatever the writes said, the file must hold what they
+    //    wrote, under its name and with its length.
+    if (!failure)
+        failure = checkWritten(*file, fileName, size, updated, request.items, backup);
+
+    // 6. Closed. Some file systems send what was written only now, and a
+    //    close that fails may have lost any of it, a put-back too. After no
+    //    write at all it lost nothing; and a file renamed over is no longer
+    //    the save, whatever became of it.
+    if (const std::error_code error = file->close(); error && !runs.empty()) {
+        if (!failure || failure->kind == Failure::Kind::ChangedDuringSave
+            || failure->kind == Failure::Kind::SavedAmongChanges)
+            failure = partlyWritten(fileName, error, backup);
+        else if (failure->kind == Failure::Kind::FileUnusable)
+            failure = partlyWritten(fileName, failure->error, backup);
+    }
+    if (failure)
+        return failed(std::move(*failure));
 
     // Old copies go only once this one is known to be needed no more than
     // they are.

@@ -59,8 +59,8 @@ struct SaveRequest {
 struct SaveResult {
     enum class Status {
         Done,           // the values are on disk, in the file the name leads to
-        Failed,         // see failure; for every kind but PartlyWritten and
-                        // ReplacedDuringSave no byte of the file changed
+        Failed,         // see failure; for the kinds failure.h names so, no
+                        // byte of the file changed
         ChangedOnDisk,  // the file no longer holds the expected bytes, or no
                         // longer has its length (the game or a sync wrote to
                         // it, before or during the save): nothing was written
@@ -88,17 +88,25 @@ struct SaveResult {
 //  4. writes only the bytes whose values change, among the four fields and,
 //     when the items are ticked, the item block; never the bytes between
 //     them; then flushes the file to disk;
-//  5. checks again that the file has its length and its name still leads
-//     to it, and lets older copies go.
+//  5. through the same handle: its name still leads to it, it has its
+//     length, and it holds in the write span exactly the bytes written and
+//     the ones found there in step 3;
+//  6. closes the file, and lets older copies go.
 // A change found in steps 1 to 3 gives ChangedOnDisk with the bytes found,
 // and writes nothing; a file cut short below kMinimumFileSize in the
-// meantime fails as TooShort. A name that leads elsewhere in step 3, or
-// anything amiss in step 5, fails as ReplacedDuringSave: the save's values
-// did not reach the file that now has the name. Never does a save that
-// found a change report Done. If the file cannot be used or no copy can be
-// made, no byte of it changes. If a write or the flush fails, the bytes
-// that were there are put back; only if that fails too is the file left
-// partly written (Failure::Kind::PartlyWritten). The file keeps its length.
+// meantime fails as TooShort. A name that leads elsewhere in step 3 or 5
+// fails as ReplacedDuringSave: the save's values did not reach the file
+// that now has the name. Anything else amiss in step 5 means the game wrote
+// to the file as the save wrote: it fails as ChangedDuringSave or
+// SavedAmongChanges, by whether the file still holds every value, with its
+// length now. Never does a save that found a change report Done. If the
+// file cannot be used or no copy can be made, no byte of it changes. If a
+// write or the flush fails, the bytes that were there are put back; only if
+// that fails too is the file left partly written
+// (Failure::Kind::PartlyWritten), as it may be when the close fails after
+// a write. The save never makes the file longer than it was when it was
+// opened; only a file the game cut short as the save wrote can end up
+// longer than the game left it, and the failure says how long it is.
 //
 // The file is closed again before this returns, whatever the result: a
 // question about a change on disk is asked with the file closed, so that the

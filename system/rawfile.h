@@ -38,6 +38,13 @@ public:
     // Flushes what was written through to the storage device.
     virtual std::error_code sync() = 0;
 
+    // Lets the file go, and says whether that went well: some file systems
+    // (network and FUSE ones, folders a cloud service keeps in sync) only
+    // send what was written when the file is closed, and report there what
+    // failed. Every later call but close fails; a second close does
+    // nothing and succeeds.
+    virtual std::error_code close() = 0;
+
 protected:
     OpenFile() = default;
     OpenFile(const OpenFile &) = default;

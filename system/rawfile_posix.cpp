@@ -29,11 +29,12 @@ std::error_code transferAll(std::size_t size, FileError stalled, Call call)
     return {};
 }
 
-// A file open on a descriptor of its own, closed with it.
+// A file open on a descriptor of its own, closed with it. Whoever needs to
+// know how the close went calls close() before.
 class PosixFile final : public OpenFile {
 public:
     PosixFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
-    ~PosixFile() override { ::close(m_fd); }
+    ~PosixFile() override { close(); }
     PosixFile(const PosixFile &) = delete;
     PosixFile &operator=(const PosixFile &) = delete;
 
@@ -87,6 +88,18 @@ public:
                 return lastSystemError();
         }
         return {};
+    }
+
+    // The descriptor is gone after close() whatever it returns, EINTR
+    // included (on Linux and most systems), so it is never closed twice;
+    // what it returns is a write that may not have reached the file.
+    std::error_code close() override
+    {
+        std::error_code error;
+        if (m_fd >= 0 && ::close(m_fd) != 0)
+            error = lastSystemError();
+        m_fd = -1;
+        return error;
     }
 
 private:

@@ -85,7 +85,8 @@ OVERLAPPED at(std::uint64_t offset)
 class WindowsFile final : public OpenFile {
 public:
     WindowsFile(HANDLE handle, std::uint64_t size) : m_handle(handle), m_size(size) {}
-    ~WindowsFile() override { ::CloseHandle(m_handle); }
+    // Whoever needs to know how the close went calls close() before.
+    ~WindowsFile() override { close(); }
     WindowsFile(const WindowsFile &) = delete;
     WindowsFile &operator=(const WindowsFile &) = delete;
 
@@ -140,6 +141,15 @@ public:
         if (!::FlushFileBuffers(m_handle))
             return lastSystemError();
         return {};
+    }
+
+    std::error_code close() override
+    {
+        std::error_code error;
+        if (m_handle != INVALID_HANDLE_VALUE && !::CloseHandle(m_handle))
+            error = lastSystemError();
+        m_handle = INVALID_HANDLE_VALUE;
+        return error;
     }
 
 private:

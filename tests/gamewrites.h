@@ -1,5 +1,5 @@
-// What the game does to its save while the editor is saving it: the three
-// ways a game (or a cloud sync) writes a file, done by the test at a chosen
+// What the game does to its save while the editor is saving it: the ways a
+// game (or a cloud sync) writes a file, done by the test at a chosen
 // moment of the editor's save, through the file wrapper the save takes.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -26,11 +27,15 @@ enum class GameWrite {
     RenameOver,    // writes a new file and renames it over the save
     WriteInPlace,  // writes kGamesByte at kGamesPosition, between the fields
     CutShort,      // cuts the save to kCutShortSize bytes, to write it anew
+    Rewrite,       // writes gamesNewSave() over the whole save in place, as
+                   // fopen(..., "wb") does: the same file, the same length
+    Append,        // adds kAppendedSize bytes of kGamesByte at the end
 };
 
 inline constexpr std::uint32_t kGamesPosition = 7108;
 inline constexpr std::uint8_t kGamesByte = 0xEE;
 inline constexpr std::uint64_t kCutShortSize = 3;
+inline constexpr std::size_t kAppendedSize = 100;
 
 // The new save that the game renames over the old one, and where it writes
 // it first.
@@ -97,6 +102,35 @@ inline std::error_code gameWrites(GameWrite write, const std::filesystem::path &
         return {};
 #endif
     }
+    case GameWrite::Rewrite:
+    case GameWrite::Append: {
+        const bool rewrite = write == GameWrite::Rewrite;
+        const Bytes bytes = rewrite ? gamesNewSave() : Bytes(kAppendedSize, kGamesByte);
+#ifdef _WIN32
+        HANDLE file = ::CreateFileW(save.c_str(), rewrite ? GENERIC_WRITE : FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, rewrite ? TRUNCATE_EXISTING : OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return system::lastSystemError();
+        DWORD written = 0;
+        const bool whole = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                       &written, nullptr)
+            && written == bytes.size();
+        const std::error_code error = whole ? std::error_code() : system::lastSystemError();
+        ::CloseHandle(file);
+        return error;
+#else
+        const int file = ::open(save.c_str(), O_WRONLY | (rewrite ? O_TRUNC : O_APPEND));
+        if (file < 0)
+            return system::lastSystemError();
+        const bool whole = ::write(file, bytes.data(), bytes.size())
+            == static_cast<ssize_t>(bytes.size());
+        const std::error_code error = whole ? std::error_code() : system::lastSystemError();
+        ::close(file);
+        return error;
+#endif
+    }
     }
     return {};
 }
@@ -154,6 +188,7 @@ public:
         gameAt(m_isSave ? Moment::SaveFlush : Moment::CopysFlush);
         return m_file->sync();
     }
+    std::error_code close() override { return m_file->close(); }
 
 private:
     void gameAt(Moment moment)

@@ -1366,7 +1366,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenBackupTest, ::testing::Values(
     BrokenBackup{"DiskFullHalfway",
                  FaultPlan{.failingWrites = {{1, kSaveSize / 2}},
                            .error = std::make_error_code(std::errc::no_space_on_device)}},
-    BrokenBackup{"FlushFails", FaultPlan{.failingSyncs = {1}}}),
+    BrokenBackup{"FlushFails", FaultPlan{.failingSyncs = {1}}},
+    // Where a file system sends the bytes only as the file is closed.
+    BrokenBackup{"CloseFails", FaultPlan{.failingCloses = {1}}}),
     [](const ::testing::TestParamInfo<BrokenBackup> &info) { return std::string(info.param.name); });
 
 TEST_F(BackupTest, AFolderThatCannotBeMadeRefusesTheSave)

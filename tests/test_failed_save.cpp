@@ -1,5 +1,5 @@
-// A save whose write or flush fails partway: the bytes that were there are
-// put back, and the user is told "not changed" only when they are.
+// A save whose write, flush or close fails partway: the bytes that were
+// there are put back, and the user is told "not changed" only when they are.
 #include "gamefile/backup.h"
 #include "gamefile/savefile.h"
 #include "messages.h"
@@ -123,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::Values(
     FailedSave{"NothingWrittenAndPutBackFails",
                FaultPlan{.failingWrites = {{1, 0}, {2, 0}}, .error = kDiskFull},
                Failure::Kind::FileUnusable, true},
+    // The values were written and flushed, and the close failed: a file
+    // system that sends the bytes only then may have lost any of them.
+    FailedSave{"CloseFails", FaultPlan{.failingCloses = {1}}, Failure::Kind::PartlyWritten,
+               false},
+    // So may a put-back.
+    FailedSave{"SecondWriteFailsAndTheCloseFails",
+               FaultPlan{.failingWrites = {{2, 1}}, .failingCloses = {1}, .error = kDiskFull},
+               Failure::Kind::PartlyWritten, true},
     // That read fails too: nothing shows that the file is as it was.
     FailedSave{"PutBackCannotBeReadAgain",
                FaultPlan{.failingWrites = {{1, 0}, {2, 0}},

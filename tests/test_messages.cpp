@@ -138,13 +138,52 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                 "Cannot write file " + kShown + ":\nInput/output error.\n\nThe file may be partly "
                 "written. No backup copy was made, because files over 16 MiB are saved without "
                 "one."},
-    // The game renamed a new file over the save, or cut it short, while it
-    // was being saved.
+    // The game renamed a new file over the save while it was being saved.
     MessageCase{"ReplacedDuringSave",
+                with(failure(Failure::Kind::ReplacedDuringSave, Operation::Save),
+                     [](Failure &f) { f.backupPath = kCopy; }),
+                "Cannot write file " + kShown + ":\nThe game or another program replaced the "
+                "file while it was being saved, so the values did not reach it.\n\nOpen the file "
+                "again to see what it holds now. The copy made just before this save holds it "
+                "as it was:\n" + kCopyShown},
+    MessageCase{"ReplacedDuringSaveWithoutCopy",
                 failure(Failure::Kind::ReplacedDuringSave, Operation::Save),
                 "Cannot write file " + kShown + ":\nThe game or another program replaced the "
                 "file while it was being saved, so the values did not reach it.\n\nOpen the file "
-                "again to see what it holds now."}),
+                "again to see what it holds now. No backup copy was made, because files over "
+                "16 MiB are saved without one."},
+    // The game wrote the file anew, or cut it short, as the save wrote.
+    MessageCase{"ChangedDuringSave",
+                with(failure(Failure::Kind::ChangedDuringSave, Operation::Save),
+                     [](Failure &f) {
+                         f.backupPath = kCopy;
+                         f.fileSize = 3;
+                     }),
+                "Cannot write file " + kShown + ":\nThe game or another program wrote to the "
+                "file while it was being saved. The file does not hold all of the values saved "
+                "here, and its length is now 3 bytes.\n\nOpen the file again to see what it "
+                "holds now. The copy made just before this save holds it as it was:\n"
+                + kCopyShown},
+    // The game cut it short, or made it longer, and the values are in it.
+    MessageCase{"SavedAmongChanges",
+                with(failure(Failure::Kind::SavedAmongChanges, Operation::Save),
+                     [](Failure &f) {
+                         f.backupPath = kCopy;
+                         f.fileSize = 7117;
+                     }),
+                "Cannot write file " + kShown + ":\nThe game or another program wrote to the "
+                "file while it was being saved. The file holds the values saved here, but it "
+                "may no longer be a whole save: its length is now 7117 bytes.\n\nOpen the file "
+                "again to see what it holds now. The copy made just before this save holds it "
+                "as it was:\n" + kCopyShown},
+    MessageCase{"SavedAmongChangesWithoutCopy",
+                with(failure(Failure::Kind::SavedAmongChanges, Operation::Save),
+                     [](Failure &f) { f.fileSize = 16777317; }),
+                "Cannot write file " + kShown + ":\nThe game or another program wrote to the "
+                "file while it was being saved. The file holds the values saved here, but it "
+                "may no longer be a whole save: its length is now 16777317 bytes.\n\nOpen the "
+                "file again to see what it holds now. No backup copy was made, because files "
+                "over 16 MiB are saved without one."}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
 // A value no field can take is refused before the file is used, and

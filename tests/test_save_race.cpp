@@ -1,9 +1,10 @@
 // The game writes its save while the editor is saving it: between the
 // editor's first look at the file and its write there is the backup copy,
-// milliseconds long and longer on an SD card. Whatever the game does there,
-// the save asks about it or fails with the file named; it never writes the
-// game's bytes over with stale ones, never stretches a file the game cut
-// short, and never says the values are saved when they went elsewhere.
+// milliseconds long and longer on an SD card, and the save's own flush.
+// Whatever the game does there, the save asks about it or fails with the
+// file named; it never writes the game's bytes over with stale ones, never
+// stretches a file the game cut short before the write, and never says the
+// values are saved when they went elsewhere or the game wrote meanwhile.
 #include "gamefile/savefile.h"
 #include "gamewrites.h"
 #include "system/rawfile.h"
@@ -39,6 +40,10 @@ enum class Outcome {
     TooShort,       // refused: the file is now too short to be a save
     ShortRead,      // refused: the file ended before its length, as it was read
     Replaced,       // refused: the values did not reach the file the name leads to
+    // Written to by the game as the save wrote and flushed: told, with the
+    // length the file has now and the copy named.
+    Overtaken,      // the file does not hold all of the values
+    SavedAmong,     // the file holds the values, and the game's writes too
 };
 
 struct Race {
@@ -100,13 +105,19 @@ TEST_P(SaveRaceTest, AsksOrFailsAndNeverWritesOverTheGame)
     at(games, kGamesPosition) = kGamesByte;
     const Bytes cutShort(original.begin(), original.begin() + kCutShortSize);
 
+    // The values and the item block where the game left its byte, or not.
+    const auto withValues = [](Bytes bytes) {
+        bytes = withFields(std::move(bytes), 10, 20, 30, 40);
+        const std::uint8_t block[] = {1, 2, 3, 4, 5, 6, 0};
+        std::copy(std::begin(block), std::end(block), bytes.begin() + 7098);
+        return bytes;
+    };
+
     switch (expected()) {
     case Outcome::Saved: {
         ASSERT_EQ(result.status, Status::Done) << failure;
-        Bytes saved = withFields(GetParam().write == GameWrite::WriteInPlace ? games : original,
-                                 10, 20, 30, 40);
-        const std::uint8_t block[] = {1, 2, 3, 4, 5, 6, 0};
-        std::copy(std::begin(block), std::end(block), saved.begin() + 7098);
+        const Bytes saved =
+            withValues(GetParam().write == GameWrite::WriteInPlace ? games : original);
         EXPECT_EQ(now, saved) << "the game's byte between the fields was written over";
         // A byte the game wrote after the save's last look is not among the
         // bytes the save gives back, so the next save asks about it.
@@ -122,14 +133,33 @@ TEST_P(SaveRaceTest, AsksOrFailsAndNeverWritesOverTheGame)
         break;
     case Outcome::TooShort:
     case Outcome::ShortRead:
-    case Outcome::Replaced: {
+    case Outcome::Replaced:
+    case Outcome::Overtaken:
+    case Outcome::SavedAmong: {
         ASSERT_EQ(result.status, Status::Failed);
         ASSERT_TRUE(result.failure);
         EXPECT_EQ(result.failure->fileName, save);
         const Failure::Kind kind = expected() == Outcome::TooShort ? Failure::Kind::TooShort
             : expected() == Outcome::ShortRead                  ? Failure::Kind::FileUnusable
-                                                                  : Failure::Kind::ReplacedDuringSave;
+            : expected() == Outcome::Replaced                   ? Failure::Kind::ReplacedDuringSave
+            : expected() == Outcome::Overtaken                  ? Failure::Kind::ChangedDuringSave
+                                                                  : Failure::Kind::SavedAmongChanges;
         EXPECT_EQ(result.failure->kind, kind) << failure;
+        if (expected() == Outcome::Replaced || expected() == Outcome::Overtaken
+            || expected() == Outcome::SavedAmong) {
+            // The copy to go back to, made before the save wrote.
+            const auto copies = filesIn(backups);
+            ASSERT_EQ(copies.size(), 1U);
+            EXPECT_EQ(result.failure->backupPath, copies[0]);
+            EXPECT_EQ(readBytes(copies[0]), original);
+        }
+        if (expected() == Outcome::Overtaken || expected() == Outcome::SavedAmong) {
+            EXPECT_EQ(result.failure->fileSize, now.size());
+        }
+        if (expected() == Outcome::SavedAmong) {
+            ASSERT_GE(now.size(), 7117U);
+            EXPECT_EQ(spanOf(withValues(now)), spanOf(now)) << "not every value is in the file";
+        }
         if (expected() == Outcome::TooShort) {
             EXPECT_EQ(result.failure->fileSize, kCutShortSize);
         }
@@ -142,11 +172,40 @@ TEST_P(SaveRaceTest, AsksOrFailsAndNeverWritesOverTheGame)
     }
     }
 
-    // Whatever the outcome: the game's file as the game left it.
-    if (GetParam().write == GameWrite::CutShort) {
-        EXPECT_EQ(now, cutShort) << "the file the game cut short was stretched";
-    } else if (GetParam().write == GameWrite::RenameOver && !kWindows) {
-        EXPECT_EQ(now, gamesNewSave()) << "the editor wrote to the game's new file";
+    // Whatever the outcome: the game's file as the game left it, and the
+    // save's values only where the save wrote them after the game.
+    switch (GetParam().write) {
+    case GameWrite::CutShort:
+        if (GetParam().moment != Moment::SaveWrite) {
+            EXPECT_EQ(now, cutShort) << "the file the game cut short was stretched";
+            break;
+        }
+        // Cut short just as the save wrote: nothing stops the writes from
+        // making it longer again, up to the last value and no further.
+        ASSERT_EQ(now.size(), 7117U);
+        EXPECT_EQ(Bytes(now.begin(), now.begin() + kCutShortSize), cutShort);
+        EXPECT_EQ(Bytes(now.begin() + kCutShortSize, now.begin() + 7098),
+                  Bytes(7098 - kCutShortSize, 0));
+        break;
+    case GameWrite::RenameOver:
+        if (!kWindows) {
+            EXPECT_EQ(now, gamesNewSave()) << "the editor wrote to the game's new file";
+        }
+        break;
+    case GameWrite::Rewrite:
+        EXPECT_EQ(now, gamesNewSave()) << "the editor wrote after the game";
+        break;
+    case GameWrite::Append: {
+        Bytes appended = withValues(original);
+        appended.insert(appended.end(), kAppendedSize, kGamesByte);
+        EXPECT_EQ(now, appended);
+        break;
+    }
+    case GameWrite::WriteInPlace:
+        if (GetParam().moment == Moment::SaveWrite || GetParam().moment == Moment::SaveFlush) {
+            EXPECT_EQ(now, withValues(games));
+        }
+        break;
     }
 #ifdef _WIN32
     if (GetParam().write == GameWrite::RenameOver) {
@@ -172,18 +231,33 @@ INSTANTIATE_TEST_SUITE_P(GameWritesDuringTheSave, SaveRaceTest, ::testing::Value
          Outcome::Replaced, Outcome::Saved},
     Race{"WrittenInPlaceAtTheCopysFlush", GameWrite::WriteInPlace, Moment::CopysFlush,
          Outcome::ChangedOnDisk, Outcome::ChangedOnDisk},
-    // After the last check, as the save writes: the game's byte between the
-    // fields is not written back with the value it had before.
+    // Between the span's first read and the whole read for the copy: the
+    // copy holds the game's byte, and so is not what the save expected.
+    Race{"WrittenInPlaceAsTheCopyIsRead", GameWrite::WriteInPlace, Moment::WholeRead,
+         Outcome::ChangedOnDisk, Outcome::ChangedOnDisk},
+    // After the last check, as the save writes or flushes: the game's byte
+    // between the fields is not written back with the value it had before,
+    // and the save, which finds it there after the flush, is not done.
     Race{"WrittenInPlaceAsTheSaveWrites", GameWrite::WriteInPlace, Moment::SaveWrite,
-         Outcome::Saved, Outcome::Saved},
+         Outcome::SavedAmong, Outcome::SavedAmong},
+    Race{"WrittenInPlaceAtTheSavesFlush", GameWrite::WriteInPlace, Moment::SaveFlush,
+         Outcome::SavedAmong, Outcome::SavedAmong},
+    // The whole file written anew, the same length in the same file: only
+    // the bytes read back show it.
+    Race{"RewrittenAtTheSavesFlush", GameWrite::Rewrite, Moment::SaveFlush,
+         Outcome::Overtaken, Outcome::Overtaken},
+    Race{"AppendedToAtTheSavesFlush", GameWrite::Append, Moment::SaveFlush,
+         Outcome::SavedAmong, Outcome::SavedAmong},
     Race{"CutShortAtTheCopysFlush", GameWrite::CutShort, Moment::CopysFlush,
          Outcome::TooShort, Outcome::TooShort},
     // The copy is read through the handle opened before: a read that ends
     // early is no copy, and no save.
     Race{"CutShortAsTheCopyIsRead", GameWrite::CutShort, Moment::WholeRead,
          Outcome::ShortRead, Outcome::ShortRead},
+    Race{"CutShortAsTheSaveWrites", GameWrite::CutShort, Moment::SaveWrite,
+         Outcome::SavedAmong, Outcome::SavedAmong},
     Race{"CutShortAtTheSavesFlush", GameWrite::CutShort, Moment::SaveFlush,
-         Outcome::Replaced, Outcome::Replaced}),
+         Outcome::Overtaken, Outcome::Overtaken}),
     [](const ::testing::TestParamInfo<Race> &info) { return std::string(info.param.name); });
 
 // Appended to, rather than cut short: a file whose length changed since it

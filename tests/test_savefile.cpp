@@ -138,16 +138,24 @@ TEST_F(LoadSaveTest, AFileOfExactlyTheMinimumLengthKeepsItsLength)
 // file holds others there now: nothing is written and no copy made, and the
 // result holds what the file holds; a save given those goes ahead, keeps
 // the other program's bytes between the fields, and gives what it wrote.
-TEST_F(LoadSaveTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWhatIsThere)
+// A file too large to be copied has no copy to compare with: the same
+// holds there, on a sparse file one byte over the limit.
+class ChangedOnDiskTest : public LoadSaveTest, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(ChangedOnDiskTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWhatIsThere)
 {
+    const std::uint64_t size = GetParam();
+    const bool copied = size <= kestrane::gamefile::kBackupSizeLimit;
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
+    std::filesystem::resize_file(path, size);
     const Storage storage{.backupFolder = dir / "backups"};
     const LoadResult loaded = loadValues(path, storage);
     ASSERT_FALSE(loaded.failure);
     Bytes changed = withFields(original, 99, 2, 3, 4);
     at(changed, 7116) = 98;  // between the fields
     writeBytes(path, changed);
+    std::filesystem::resize_file(path, size);
 
     SaveRequest request{.values = {1, 2, 3, 50}, .expected = loaded.bytes};
     const SaveResult refused = saveValues(path, request, storage);
@@ -155,16 +163,63 @@ TEST_F(LoadSaveTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWhatIsTh
     EXPECT_EQ(refused.bytes, spanOf(changed));
     EXPECT_EQ(refused.fileName, path);
     EXPECT_FALSE(refused.failure);
-    EXPECT_EQ(readBytes(path), changed);
+    EXPECT_EQ(readHead(path, kSaveSize), changed);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
     EXPECT_TRUE(filesIn(dir / "backups").empty()) << "a copy made for a save that did not start";
 
     request.expected = refused.bytes;
     const SaveResult saved = saveValues(path, request, storage);
     ASSERT_EQ(saved.status, Status::Done) << reasonOf(saved.failure);
-    EXPECT_EQ(readBytes(path), withFields(changed, 1, 2, 3, 50));
-    EXPECT_EQ(saved.bytes, spanOf(readBytes(path)));
-    EXPECT_EQ(filesIn(dir / "backups").size(), 1U);
+    EXPECT_EQ(readHead(path, kSaveSize), withFields(changed, 1, 2, 3, 50));
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_EQ(saved.bytes, spanOf(readHead(path, kSaveSize)));
+    EXPECT_EQ(filesIn(dir / "backups").size(), copied ? 1U : 0U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChangedOnDiskTest,
+                         ::testing::Values(std::uint64_t{kSaveSize},
+                                           kestrane::gamefile::kBackupSizeLimit + 1),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return info.param == kSaveSize ? std::string("Copied")
+                                                            : std::string("TooLargeToCopy");
+                         });
+
+// Only the bytes whose values change are written, and only to the save: a
+// save of the values it loaded writes nothing, and one that changes the
+// armor alone writes one byte, at position 7117. Counted through the file
+// wrapper, on a file that is copied first and on one too large to copy.
+class BytesWrittenTest : public LoadSaveTest, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(BytesWrittenTest, OnlyTheBytesWhoseValuesChange)
+{
+    const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
+    const auto path = makeSave(original);
+    std::filesystem::resize_file(path, GetParam());
+    FaultPlan plan;  // no faults: it only counts
+    const Storage storage{.backupFolder = dir / "backups", .wrapFile = faultsFor(path, plan)};
+    const LoadResult loaded = loadValues(path, storage);
+    ASSERT_FALSE(loaded.failure);
+
+    ASSERT_EQ(saveValues(path, {.values = loaded.values, .expected = loaded.bytes}, storage).status,
+              Status::Done);
+    EXPECT_TRUE(plan.written.empty()) << plan.written.size() << " writes for an unchanged save";
+
+    FieldValues values = loaded.values;
+    values[3] = 40;  // the armor
+    const SaveResult saved = saveValues(path, {.values = values, .expected = loaded.bytes}, storage);
+    ASSERT_EQ(saved.status, Status::Done) << reasonOf(saved.failure);
+    using Write = std::pair<std::uint64_t, std::size_t>;
+    EXPECT_EQ(plan.written, (std::vector<Write>{{7117 - 1, 1}})) << "offset and length";
+    EXPECT_EQ(readHead(path, kSaveSize), withFields(original, 1, 2, 3, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BytesWrittenTest,
+                         ::testing::Values(std::uint64_t{kSaveSize},
+                                           kestrane::gamefile::kBackupSizeLimit + 1),
+                         [](const ::testing::TestParamInfo<std::uint64_t> &info) {
+                             return info.param == kSaveSize ? std::string("Copied")
+                                                            : std::string("TooLargeToCopy");
+                         });
 
 // Files that cannot be loaded or saved: each is refused with the file's
 // name, and no byte on disk changes.

@@ -361,10 +361,13 @@ TEST_F(SaveFileTest, AfterTheGameReplacedTheFileTheNextSaveAsks)
     ASSERT_TRUE(game.done);
     ASSERT_EQ(window.events, (std::vector<std::string>{"message"}));
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    const auto copies = filesIn(game.backups);
+    ASSERT_EQ(copies.size(), 1U);
     EXPECT_EQ(window.messages[0].text,
               kestrane::ui::failureMessage({.kind = Failure::Kind::ReplacedDuringSave,
                                             .operation = kestrane::gamefile::Operation::Save,
-                                            .fileName = path}));
+                                            .fileName = path,
+                                            .backupPath = copies[0]}));
     EXPECT_EQ(readBytes(path), gamesNewSave());
 
     window.yesNoAnswers = {false, true};
@@ -375,6 +378,37 @@ TEST_F(SaveFileTest, AfterTheGameReplacedTheFileTheNextSaveAsks)
     EXPECT_EQ(readBytes(path), withFields(gamesNewSave(), 1, 2, 3, 50));
 }
 #endif
+
+// The game writes its whole save anew, in place and at the same length, as
+// the session's save flushes. The player is told the values are not all in
+// the file, with the copy named, and the session keeps what it knew before:
+// the next save asks before it writes over the game's values.
+TEST_F(SaveFileTest, AfterTheGameRewroteTheFileDuringTheFlushTheNextSaveAsks)
+{
+    FakeWindow window;
+    GamePlan game{.write = GameWrite::Rewrite, .moment = Moment::SaveFlush,
+                  .save = dir / "slot 1.sav", .backups = dir / "backups"};
+    EditorSession session{window, {.backupFolder = game.backups, .wrapFile = gameDuring(game)}};
+    const auto path = makeSave(withFields(patternBytes(kSaveSize), 1, 2, 3, 4));
+    ASSERT_TRUE(session.openFile(path));
+    window.texts[3] = "50";
+
+    session.run(Command::Save);
+    ASSERT_TRUE(game.done);
+    ASSERT_EQ(window.events, (std::vector<std::string>{"message"}));
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    const auto copies = filesIn(game.backups);
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_NE(window.messages[0].text.find(kestrane::ui::displayName(copies[0])),
+              std::string::npos)
+        << window.messages[0].text;
+    EXPECT_EQ(readBytes(path), gamesNewSave());
+
+    window.yesNoAnswers = {false};
+    session.run(Command::Save);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"message", "question"}));
+    EXPECT_EQ(readBytes(path), gamesNewSave()) << "No wrote over the game's save";
+}
 
 // The session's own saves, with or without the item block, never count as
 // a change on disk.

@@ -294,6 +294,8 @@ std::vector<std::string> warnings()
     backupIn.backupPath = FileName::fromUtf8("backups");
     Failure restore = failure(Failure::Kind::PartlyWritten, Operation::Save);
     restore.backupPath = FileName::fromUtf8("backups/copy.bak");
+    Failure replaced = failure(Failure::Kind::ReplacedDuringSave, Operation::Save);
+    replaced.backupPath = FileName::fromUtf8("backups/copy.bak");
     return {failureMessage(failure(Failure::Kind::FileUnusable, Operation::Load)),
             failureMessage(protectedFolder),
             failureMessage(failure(Failure::Kind::TooShort, Operation::Load)),
@@ -304,6 +306,9 @@ std::vector<std::string> warnings()
             failureMessage(failure(Failure::Kind::PartlyWritten, Operation::Save)),
             failureMessage(restore),
             failureMessage(failure(Failure::Kind::ReplacedDuringSave, Operation::Save)),
+            failureMessage(replaced),
+            failureMessage(failure(Failure::Kind::ChangedDuringSave, Operation::Save)),
+            failureMessage(failure(Failure::Kind::SavedAmongChanges, Operation::Save)),
             changedOnDiskQuestion(FileName::fromUtf8("slot.sav")),
             aboutText()};
 }

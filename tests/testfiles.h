@@ -226,6 +226,8 @@ struct FaultPlan {
     // before it does.
     std::map<int, std::size_t> failingWrites{};
     std::set<int> failingSyncs{};
+    // The closes that fail, after the file itself closed.
+    std::set<int> failingCloses{};
     // Whether a read fails, told the plan as it stands (how many writes
     // came before, say), the read's offset and its size.
     std::function<bool(const FaultPlan &plan, std::uint64_t offset, std::size_t size)> failsRead{};
@@ -234,6 +236,9 @@ struct FaultPlan {
     int writes = 0;
     int syncs = 0;
     int reads = 0;
+    int closes = 0;
+    // Each write's offset and length, in the order they came.
+    std::vector<std::pair<std::uint64_t, std::size_t>> written{};
 };
 
 class FaultyFile final : public system::OpenFile {
@@ -263,6 +268,7 @@ public:
     {
         if (m_plan.beforeWrite)
             m_plan.beforeWrite();
+        m_plan.written.emplace_back(offset, buffer.size());
         const auto failing = m_plan.failingWrites.find(++m_plan.writes);
         if (failing == m_plan.failingWrites.end())
             return m_file->writeAt(offset, buffer);
@@ -274,6 +280,13 @@ public:
     {
         if (!m_plan.failingSyncs.contains(++m_plan.syncs))
             return m_file->sync();
+        return m_plan.error;
+    }
+    std::error_code close() override
+    {
+        const std::error_code error = m_file->close();
+        if (!m_plan.failingCloses.contains(++m_plan.closes))
+            return error;
         return m_plan.error;
     }
 

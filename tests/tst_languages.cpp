@@ -478,6 +478,14 @@ void tst_Languages::pseudoLanguageMarksEveryWarning_data()
         FileError::ShortWrite, true);
     row("partly written, no copy", Failure::Kind::PartlyWritten, Operation::Save,
         FileError::ShortWrite);
+    row("replaced, copy", Failure::Kind::ReplacedDuringSave, Operation::Save,
+        FileError::ShortWrite, true);
+    row("replaced, no copy", Failure::Kind::ReplacedDuringSave, Operation::Save,
+        FileError::ShortWrite);
+    row("changed during the save", Failure::Kind::ChangedDuringSave, Operation::Save,
+        FileError::ShortWrite, true);
+    row("saved among changes", Failure::Kind::SavedAmongChanges, Operation::Save,
+        FileError::ShortWrite, true);
 }
 
 // Every kind of warning, worded by ui and shown in the window's message box:

@@ -95,6 +95,22 @@ std::string problem(const Failure &failure)
         // the old one; "it" is the file that now has the save's name.
         return std::string(translate("The game or another program replaced the file while it was "
                                      "being saved, so the values did not reach it."));
+    case Failure::Kind::ChangedDuringSave:
+        // TRANSLATORS: The game wrote the file anew, or cut it short, as
+        // the editor wrote to it. %1 is the file's length now in bytes, any
+        // number from 0 up: word it so that it reads right for every number.
+        return format(translate("The game or another program wrote to the file while it was "
+                                "being saved. The file does not hold all of the values saved "
+                                "here, and its length is now %1 bytes."),
+                      {number(failure.fileSize)});
+    case Failure::Kind::SavedAmongChanges:
+        // TRANSLATORS: The game wrote to the file, cut it short or made it
+        // longer, as the editor wrote to it; the values are in it all the
+        // same. %1 is the file's length now in bytes (see the one before).
+        return format(translate("The game or another program wrote to the file while it was "
+                                "being saved. The file holds the values saved here, but it may "
+                                "no longer be a whole save: its length is now %1 bytes."),
+                      {number(failure.fileSize)});
     case Failure::Kind::TooShort:
         // TRANSLATORS: %1 is the file's length in bytes, any number from 0
         // up, and %2 the shortest a save file can be (7117). Word it so that
@@ -139,10 +155,24 @@ std::string consequence(const Failure &failure)
         // TRANSLATORS: A warning's last line: the load did not happen.
         return std::string(translate("Nothing was loaded."));
     }
-    if (failure.kind == Failure::Kind::ReplacedDuringSave) {
-        // TRANSLATORS: A warning's last line, after the game replaced the
-        // file during a save: what the player can do.
-        return std::string(translate("Open the file again to see what it holds now."));
+    if (failure.kind == Failure::Kind::ReplacedDuringSave
+        || failure.kind == Failure::Kind::ChangedDuringSave
+        || failure.kind == Failure::Kind::SavedAmongChanges) {
+        if (failure.backupPath.empty()) {
+            // TRANSLATORS: A warning's last lines, after the game wrote to
+            // the file during a save: what the player can do. %1 is a
+            // number of mebibytes (16); MiB is their unit.
+            return format(translate("Open the file again to see what it holds now. No backup "
+                                    "copy was made, because files over %1 MiB are saved "
+                                    "without one."),
+                          {number(gamefile::kBackupSizeLimit / kMebibyte)});
+        }
+        // TRANSLATORS: A warning's last lines, after the game wrote to the
+        // file during a save: what the player can do. %1, on a line of its
+        // own, is the backup copy's file name.
+        return format(translate("Open the file again to see what it holds now. The copy made "
+                                "just before this save holds it as it was:\n%1"),
+                      {displayName(failure.backupPath)});
     }
     if (failure.kind != Failure::Kind::PartlyWritten)
         return notChanged();
