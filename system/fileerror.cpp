@@ -29,9 +29,11 @@ constexpr const char *kFileErrorTexts[] = {
     // TRANSLATORS: A reason (see "Not a regular file"). NUL is the
     // character's name: keep it.
     marked("The file name contains a NUL character"),
-    // TRANSLATORS: A reason (see "Not a regular file"): neither HOME nor
-    // the user's account names a home folder, where the backup copies
-    // are kept.
+    // TRANSLATORS: A reason (see "Not a regular file"): there is no home
+    // folder of the user's own where the backup copies are kept: neither
+    // HOME nor the user's account names one, or the one named belongs to
+    // another user (a program run as administrator with that user's
+    // settings).
     marked("There is no home folder to keep backup copies in"),
     // TRANSLATORS: A reason (see "Not a regular file"), why no backup
     // copy was made in a folder: it, or the folder that holds it, is a
