@@ -150,6 +150,16 @@ end_wine_processes
 # --- uninstall -------------------------------------------------------------------
 status=0
 env -u DISPLAY "$wine" msiexec /x "$msi" /qn >"$work/uninstall.log" 2>&1 || status=$?
+if [[ $status -eq 1 && ! -s $work/uninstall.log ]]; then
+    # Status 1 with nothing said came once under Wine, on a machine busy
+    # with two builds, and the same uninstall then passed twice: it is not
+    # one of the installer's own answers, whose failures are 1600 and up.
+    # Once more, on a server started anew; what the uninstall removes is
+    # checked below either way.
+    end_wine_processes
+    status=0
+    env -u DISPLAY "$wine" msiexec /x "$msi" /qn >"$work/uninstall.log" 2>&1 || status=$?
+fi
 check "msiexec /x ends with status 0 (it gave $status: $(cat "$work/uninstall.log"))" test "$status" -eq 0
 end_wine_processes
 
