@@ -11,6 +11,8 @@
 #       xdotool); the peak resident memory is the process's VmHWM half a
 #       second after that, just before it is ended. Prints every time, and
 #       the medians with the editor's ratio to the minimal window.
+#   compare_two_start_ups RUNS NAME_A TITLE_A PROGRAM_A NAME_B TITLE_B PROGRAM_B [LAUNCHER...]
+#       the same for any two programs (see below)
 #   start_up_prerequisites RUNS HINT PROGRAM...
 #       exits with status 2 and says what is missing if a PROGRAM is not
 #       there (HINT says how to build it), RUNS is under 10, or Xvfb or
@@ -56,28 +58,40 @@ _median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-compare_start_up() {
-    local runs=$1 editor=$2 minimal=$3 i
-    local minimal_title='^Minimal window$'
-    shift 3
+# compare_two_start_ups RUNS NAME_A TITLE_A PROGRAM_A NAME_B TITLE_B PROGRAM_B
+# [LAUNCHER...]: the same for any two programs, each named in the report by
+# its NAME and its window found by the pattern TITLE; the ratio is A's to B's.
+compare_two_start_ups() {
+    local runs=$1 name_a=$2 title_a=$3 program_a=$4 name_b=$5 title_b=$6 program_b=$7 i
+    shift 7
     [[ -n ${work:-} ]] || make_work_dir
 
-    _measure "$editor_caption" "$@" "$editor" >/dev/null
-    _measure "$minimal_title" "$@" "$minimal" >/dev/null
-    : >"$work/editor"
-    : >"$work/minimal"
+    _measure "$title_a" "$@" "$program_a" >/dev/null
+    _measure "$title_b" "$@" "$program_b" >/dev/null
+    : >"$work/a"
+    : >"$work/b"
     for i in $(seq "$runs"); do
-        _measure "$editor_caption" "$@" "$editor" >>"$work/editor"
-        _measure "$minimal_title" "$@" "$minimal" >>"$work/minimal"
+        _measure "$title_a" "$@" "$program_a" >>"$work/a"
+        _measure "$title_b" "$@" "$program_b" >>"$work/b"
         printf '\r%d/%d' "$i" "$runs" >&2
     done
     printf '\n' >&2
 
+    local width=$(( ${#name_a} > ${#name_b} ? ${#name_a} : ${#name_b} ))
     echo "runs: $runs of each, alternating, ${start_up_setting:-on Xvfb $DISPLAY}"
-    echo "editor times (ms):         $(cut -d' ' -f1 "$work/editor" | sort -n | tr '\n' ' ')"
-    echo "minimal window times (ms): $(cut -d' ' -f1 "$work/minimal" | sort -n | tr '\n' ' ')"
-    awk -v e="$(cut -d' ' -f1 "$work/editor" | _median)" -v m="$(cut -d' ' -f1 "$work/minimal" | _median)" \
-        'BEGIN { printf "time to window, median: editor %.1f ms, minimal window %.1f ms, ratio %.2f\n", e, m, e / m }'
-    awk -v e="$(cut -d' ' -f2 "$work/editor" | _median)" -v m="$(cut -d' ' -f2 "$work/minimal" | _median)" \
-        'BEGIN { printf "peak resident memory, median: editor %d KiB, minimal window %d KiB, ratio %.2f\n", e, m, e / m }'
+    printf '%-*s %s\n' $((width + 12)) "$name_a times (ms):" "$(cut -d' ' -f1 "$work/a" | sort -n | tr '\n' ' ')"
+    printf '%-*s %s\n' $((width + 12)) "$name_b times (ms):" "$(cut -d' ' -f1 "$work/b" | sort -n | tr '\n' ' ')"
+    awk -v a="$(cut -d' ' -f1 "$work/a" | _median)" -v b="$(cut -d' ' -f1 "$work/b" | _median)" \
+        -v na="$name_a" -v nb="$name_b" \
+        'BEGIN { printf "time to window, median: %s %.1f ms, %s %.1f ms, ratio %.2f\n", na, a, nb, b, a / b }'
+    awk -v a="$(cut -d' ' -f2 "$work/a" | _median)" -v b="$(cut -d' ' -f2 "$work/b" | _median)" \
+        -v na="$name_a" -v nb="$name_b" \
+        'BEGIN { printf "peak resident memory, median: %s %d KiB, %s %d KiB, ratio %.2f\n", na, a, nb, b, a / b }'
+}
+
+compare_start_up() {
+    local runs=$1 editor=$2 minimal=$3
+    shift 3
+    compare_two_start_ups "$runs" editor "$editor_caption" "$editor" \
+        "minimal window" '^Minimal window$' "$minimal" "$@"
 }
