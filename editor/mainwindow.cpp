@@ -460,4 +460,9 @@ void MainWindow::close()
     QApplication::quit();
 }
 
+std::optional<std::size_t> MainWindow::chooseFromList(const ui::ChoiceList &)
+{
+    return std::nullopt;
+}
+
 }  // namespace kestrane::editor

@@ -11,7 +11,11 @@
 
 namespace kestrane::gamefile {
 
-enum class Operation { Load, Save };
+enum class Operation {
+    Load,
+    Save,
+    Restore,  // a copy put back in the save's place (restore.h)
+};
 
 // For FileUnusable, TooShort, ValueOutOfRange and BackupFailed, nothing was
 // changed: not the values shown on a load, not a byte of the file on a save.
@@ -31,6 +35,11 @@ struct Failure {
                              // saved: the values did not reach the file that
                              // now has the name. Whatever they reached is no
                              // longer the save. See backupPath.
+        CopyUnusable,  // a restore's copy could not be read, or does not
+                       // reach every value: see fileName (the copy),
+                       // reason, and fileSize; nothing changed
+        InUse,  // Windows: another program (the game) holds the file open,
+                // so it cannot be replaced; nothing changed
         // The game or another program wrote to the file after the save's
         // last look at it, as the save wrote and flushed: the file was
         // written anew, cut short, or made longer. See fileSize (its

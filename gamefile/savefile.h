@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kestrane::gamefile {
@@ -30,6 +31,12 @@ using WriteSpan = std::array<std::uint8_t, kWriteSpanLength>;
 struct Storage {
     system::FileName backupFolder{};  // empty: defaultBackupFolder()
     system::FileWrapper wrapFile{};        // empty: none
+    // In place of the system's step that puts a restored copy in the
+    // save's place (system::ReplaceOptions::replaceStep); empty: the
+    // system's own.
+    std::function<std::error_code(const system::FileName &newFile,
+                                  const system::FileName &target)>
+        replaceStep{};
 };
 
 // What a load gives: the four values, and the bytes a later save of the

@@ -57,6 +57,11 @@ public:
         dialogAnswers.pop_front();
         return answer;
     }
+    std::optional<std::size_t> chooseFromList(const ui::ChoiceList &) override
+    {
+        events.push_back("list");
+        return std::nullopt;
+    }
     void showMessage(const ui::Message &message) override
     {
         EXPECT_EQ(busyDepth, 0) << "a message over the wait cursor";

@@ -44,6 +44,9 @@ void EditorSession::run(Command command)
     case Command::Save:
         save();
         break;
+    case Command::Restore:
+        restoreCopy();
+        break;
     case Command::Exit:
         m_window.close();
         break;
@@ -127,6 +130,10 @@ void EditorSession::save()
             return;
         }
     }
+}
+
+void EditorSession::restoreCopy()
+{
 }
 
 void EditorSession::showAbout()

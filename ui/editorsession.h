@@ -6,6 +6,7 @@
 // command line, a drop) to EditorSession::openFile.
 #pragma once
 
+#include "choicelist.h"
 #include "formtexts.h"
 #include "gamefile/fieldmap.h"
 #include "gamefile/savefile.h"
@@ -46,6 +47,11 @@ public:
     // A modal box with Yes and No, No the default. True for Yes.
     virtual bool askYesNo(const Message &message) = 0;
 
+    // A modal list to choose one row from (choicelist.h): arrows move,
+    // Enter or the accept button takes the row chosen, Esc or Cancel takes
+    // none. The row's index; nothing when the user cancels.
+    virtual std::optional<std::size_t> chooseFromList(const ChoiceList &list) = 0;
+
     // Gives a field's box the focus, its whole text selected for typing over.
     virtual void focusField(gamefile::Field field) = 0;
 
@@ -79,6 +85,7 @@ private:
     // The menu commands, reached through run.
     void openChosenFile();
     void save();
+    void restoreCopy();
     void showAbout();
 
     // The four boxes' values; nothing, once the warning is shown and the box

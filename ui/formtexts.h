@@ -18,7 +18,7 @@ namespace kestrane::ui {
 inline constexpr std::string_view kWindowCaption = "S. Kestrane 4";
 
 // What a menu entry does when chosen.
-enum class Command { None, Open, Save, Exit, Help, About };
+enum class Command { None, Open, Save, Restore, Exit, Help, About };
 
 enum class Shortcut { None, CtrlO, CtrlS };
 
@@ -57,7 +57,7 @@ struct MenuEntry {
 struct Menu {
     std::string_view name;
     std::string_view caption;
-    std::array<MenuEntry, 4> entries;  // unused slots have an empty name
+    std::array<MenuEntry, 5> entries;  // unused slots have an empty name
 };
 
 // The menus' captions, marked for translation. In every language, the two
@@ -74,6 +74,10 @@ inline constexpr std::array<Menu, 2> kMenus{{
         {"mnuFileOpen", marked("&Open"), Shortcut::CtrlO, Command::Open},
         // TRANSLATORS: The File menu's entry that saves the values.
         {"mnuFileSave", marked("&Save"), Shortcut::CtrlS, Command::Save},
+        // TRANSLATORS: The File menu's entry that lists the copies the
+        // editor keeps of a save before each save, to put one back. Its
+        // key differs from those of Open, Save and Exit.
+        {"mnuFileRestore", marked("&Restore Earlier Copy…"), Shortcut::None, Command::Restore},
         {"mnuFileSep", "-", Shortcut::None, Command::None},
         // TRANSLATORS: The File menu's entry that ends the program.
         {"mnuFileExit", marked("&Exit"), Shortcut::None, Command::Exit},
@@ -86,6 +90,7 @@ inline constexpr std::array<Menu, 2> kMenus{{
         {"mnuHelpSep", "-", Shortcut::None, Command::None},
         // TRANSLATORS: The Help menu's entry that shows the About box.
         {"mnuFileAbout", marked("&About"), Shortcut::None, Command::About},
+        {},
         {},
     }}},
 }};

@@ -418,4 +418,9 @@ void MainWindow::close()
     DestroyWindow(m_window);
 }
 
+std::optional<std::size_t> MainWindow::chooseFromList(const ui::ChoiceList &)
+{
+    return std::nullopt;
+}
+
 }  // namespace kestrane::wineditor

@@ -69,6 +69,7 @@ private:
     std::optional<system::FileName> chooseFileToOpen() override;
     void showMessage(const ui::Message &message) override;
     bool askYesNo(const ui::Message &message) override;
+    std::optional<std::size_t> chooseFromList(const ui::ChoiceList &list) override;
     void focusField(gamefile::Field field) override;
     void close() override;
 
