@@ -7,9 +7,14 @@
 //   the check box's; in English, the layout is today's to the pixel;
 // - in the pseudo-language, every text of the window, its menus, the
 //   About box and a warning is in brackets, and every caption and line of
-//   the boxes shows whole.
+//   the boxes shows whole;
+// - the list the user chooses a row from: by keyboard and by a double
+//   click; with no rows; and in every language at 100, 150 and 200 %,
+//   every header, cell, line of the heading and caption whole, and the
+//   dialog as wide as its columns where the screen has the room.
 #include "formlayout.h"
 #include "formtexts.h"
+#include "listdialog.h"
 #include "mainwindow.h"
 #include "testfiles.h"
 #include "translation.h"
@@ -19,9 +24,12 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -361,6 +369,400 @@ TEST_F(EnglishWindow, MessageBoxesTakeTheThemeAndNothingAfterThem)
     DestroyWindow(after);
 }
 
+// The File menu as a player sees it in English: the entry that puts a copy
+// back after Save, before the line above Exit, with a key of its own.
+TEST_F(EnglishWindow, FileMenuOffersTheCopiesAfterSave)
+{
+    HMENU file = GetSubMenu(GetMenu(m_handle), 0);
+    ASSERT_TRUE(file);
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < GetMenuItemCount(file); ++i) {
+        wchar_t text[256] = {};
+        if (GetMenuState(file, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
+            wcscpy(text, L"-");
+        else
+            GetMenuStringW(file, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        entries.emplace_back(text);
+    }
+    const std::vector<std::wstring> expected{L"&Open\tCtrl+O", L"&Save\tCtrl+S",
+                                             L"&Restore Earlier Copy\u2026", L"-", L"&Exit"};
+    EXPECT_EQ(entries, expected);
+}
+
+// --- the list the user chooses a row from ----------------------------------
+
+// A list as long as the editor's lists grow: eight rows, dates and numbers
+// at their widest, a heading of two lines with a long folder, in the
+// language in use where the catalogs have its words.
+ui::ChoiceList sampleList()
+{
+    ui::ChoiceList list;
+    list.name = "frmRestore";
+    list.title = "Kestrane 4 - " + std::string(ui::translate(ui::kMenus[0].caption));
+    list.heading = "slot 1.sav - C:\\Users\\Player\\AppData\\Local\\VirtualStore\\Program Files "
+                   "(x86)\\Kestrane 4\\Saves\n"
+        + std::string(ui::translate(ui::fieldName(kestrane::gamefile::Field::HPL)))
+        + " 255, " + std::string(ui::translate(ui::layoutOf(ui::Control::ItemLabel).caption))
+        + " 255";
+    list.columns = {"#", "12/31/2026"};
+    for (const kestrane::gamefile::FieldInfo &info : kestrane::gamefile::kFieldMap)
+        list.columns.emplace_back(ui::translate(ui::fieldName(info.field)));
+    list.columns.emplace_back(ui::translate(ui::layoutOf(ui::Control::ItemsCheckBox).caption));
+    list.numeric = {true, false, true, true, true, true, false};
+    for (int row = 0; row < 8; ++row) {
+        ui::ChoiceList::Row cells;
+        cells.cells = {std::to_string(20 - row), "12/31/2026 11:5" + std::to_string(row) + " PM",
+                       "255", "128", "0", std::to_string(row * 30),
+                       std::string(ui::translate(ui::kMenus[1].caption))};
+        cells.spoken = cells.cells[0];
+        list.rows.push_back(std::move(cells));
+    }
+    list.emptyText = ui::translate(ui::kMenus[0].entries[2].caption);
+    list.acceptCaption = ui::translate(ui::kMenus[0].entries[2].caption);
+    list.cancelCaption = ui::translate(ui::kMenus[0].entries[4].caption);
+    return list;
+}
+
+// The dialog over `owner` once it is up: made, filled and shown.
+HWND shownDialog(HWND owner)
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, L"#32770", nullptr))) {
+        if (GetWindow(window, GW_OWNER) == owner && IsWindowVisible(window))
+            return window;
+    }
+    return nullptr;
+}
+
+// Shows the list over the window, on this thread as the window would, while
+// `user` acts on the dialog from a second thread once it is up, as a person
+// would, and closes it. The row taken, and whether the dialog came up.
+struct ListShown {
+    std::optional<std::size_t> chosen;
+    bool cameUp = false;
+};
+
+ListShown showList(HWND owner, const ui::ChoiceList &list, const std::function<void(HWND)> &user)
+{
+    ListShown shown;
+    std::thread person([&] {
+        HWND dialog = nullptr;
+        for (int tries = 0; tries < 1000 && !dialog; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            dialog = shownDialog(owner);
+        }
+        if (dialog) {
+            shown.cameUp = true;
+            user(dialog);
+        }
+    });
+    shown.chosen = showChoiceList(owner, list);
+    person.join();
+    return shown;
+}
+
+HWND dialogControl(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+// A key pressed with the focus on the list; the dialog's own keys (Enter,
+// Esc) reach it through the list, as they do from a keyboard.
+void press(HWND dialog, UINT key)
+{
+    PostMessageW(dialogControl(dialog, choiceids::lstChoices), WM_KEYDOWN, key, 1);
+    PostMessageW(dialogControl(dialog, choiceids::lstChoices), WM_KEYUP, key, 0xC0000001);
+}
+
+// The window that has the keyboard focus on the dialog's thread.
+HWND focusOf(HWND dialog)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    return info.hwndFocus;
+}
+
+int listRow(HWND dialog, UINT which)
+{
+    return static_cast<int>(SendMessageW(dialogControl(dialog, choiceids::lstChoices),
+                                         LVM_GETNEXTITEM, static_cast<WPARAM>(-1), which));
+}
+
+struct KeyboardCase {
+    const char *name;
+    std::size_t initialRow;
+    std::vector<UINT> keys;
+    std::optional<std::size_t> chosen;
+};
+
+class ListByKeyboard : public ::testing::TestWithParam<KeyboardCase>, protected WindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(open("")); }
+    void TearDown() override { close(); }
+};
+
+// The focus starts on the list, on the row the list chooses first, which is
+// also the one chosen; the arrows move; Enter takes the row, Esc none.
+TEST_P(ListByKeyboard, TakesTheRowChosen)
+{
+    ui::ChoiceList list = sampleList();
+    list.initialRow = GetParam().initialRow;
+    HWND focus = nullptr;
+    int focused = -2;
+    int selected = -2;
+    const ListShown shown = showList(m_handle, list, [&](HWND dialog) {
+        focus = focusOf(dialog);
+        focused = listRow(dialog, LVNI_FOCUSED);
+        selected = listRow(dialog, LVNI_SELECTED);
+        if (focus != dialogControl(dialog, choiceids::lstChoices))
+            focus = nullptr;
+        for (const UINT key : GetParam().keys)
+            press(dialog, key);
+    });
+    ASSERT_TRUE(shown.cameUp);
+    EXPECT_TRUE(focus) << "the focus is not on the list";
+    EXPECT_EQ(focused, static_cast<int>(list.initialRow));
+    EXPECT_EQ(selected, static_cast<int>(list.initialRow));
+    EXPECT_EQ(shown.chosen, GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListByKeyboard,
+    ::testing::Values(KeyboardCase{"DownDownEnter", 0, {VK_DOWN, VK_DOWN, VK_RETURN}, 2},
+                      KeyboardCase{"Esc", 0, {VK_ESCAPE}, std::nullopt},
+                      KeyboardCase{"DownEsc", 0, {VK_DOWN, VK_ESCAPE}, std::nullopt},
+                      KeyboardCase{"InitialRowEnter", 3, {VK_RETURN}, 3},
+                      KeyboardCase{"InitialRowUpEnter", 3, {VK_UP, VK_RETURN}, 2},
+                      KeyboardCase{"EndEnter", 0, {VK_END, VK_RETURN}, 7},
+                      KeyboardCase{"DownPastTheLastRowEnter", 7, {VK_DOWN, VK_RETURN}, 7}),
+    [](const ::testing::TestParamInfo<KeyboardCase> &info) { return info.param.name; });
+
+class EnglishList : public ::testing::Test, protected WindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(open("")); }
+    void TearDown() override { close(); }
+};
+
+// A double click takes the row clicked.
+TEST_F(EnglishList, DoubleClickTakesTheRow)
+{
+    const ListShown shown = showList(m_handle, sampleList(), [](HWND dialog) {
+        HWND list = dialogControl(dialog, choiceids::lstChoices);
+        RECT row{};
+        row.left = LVIR_LABEL;
+        SendMessageW(list, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&row));
+        const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+        for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+            PostMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    });
+    ASSERT_TRUE(shown.cameUp);
+    EXPECT_EQ(shown.chosen, 4u);
+}
+
+// With no rows, the list's place says so; nothing can be taken, and Enter,
+// like Esc, closes the dialog.
+TEST_F(EnglishList, NoRowsSaysSoAndTakesNone)
+{
+    ui::ChoiceList list = sampleList();
+    list.rows.clear();
+    list.emptyText = "There are no copies of this save yet.";
+    for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
+        bool noList = false;
+        bool acceptDisabled = false;
+        std::wstring shownText;
+        const ListShown shown = showList(m_handle, list, [&](HWND dialog) {
+            noList = !dialogControl(dialog, choiceids::lstChoices);
+            acceptDisabled = !IsWindowEnabled(dialogControl(dialog, choiceids::cmdAccept));
+            HWND empty = dialogControl(dialog, choiceids::lblEmpty);
+            if (empty && IsWindowVisible(empty))
+                shownText = windowText(empty);
+            HWND focus = focusOf(dialog);
+            PostMessageW(focus ? focus : dialog, WM_KEYDOWN, key, 1);
+        });
+        ASSERT_TRUE(shown.cameUp);
+        EXPECT_TRUE(noList);
+        EXPECT_TRUE(acceptDisabled);
+        EXPECT_EQ(utf8(shownText), list.emptyText);
+        EXPECT_EQ(shown.chosen, std::nullopt);
+    }
+}
+
+// What a control's text needs in the font the control draws it with, on
+// one line (wrapAt 0), or broken into lines of that width as a label with
+// SS_EDITCONTROL breaks it.
+SIZE textExtent(HWND control, HFONT font, const std::wstring &text, int wrapAt = 0)
+{
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    if (wrapAt > 0) {
+        RECT needed{0, 0, wrapAt, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+        size = {needed.right, needed.bottom};
+    } else {
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+HFONT fontOf(HWND control)
+{
+    return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+// A button's caption as it shows: its access key's "&" left out.
+std::wstring withoutAccessKey(const std::wstring &caption)
+{
+    std::wstring shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == L'&' && ++i == caption.size())
+            break;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+std::string sizeOf(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top);
+}
+
+// Each text of the dialog that does not show whole at the resolution it was
+// last given, as a line that says where: every header and cell with the room
+// a list view keeps either side of a text (6 pixels at 96 dpi, its header's
+// three edges' widths), the heading's lines, the buttons' captions. Also
+// the dialog outside the screen's work area, and columns wider than the
+// list where the dialog could still grow.
+std::vector<std::string> clippedTexts(HWND dialog, int dpi)
+{
+    std::vector<std::string> clipped;
+    const auto report = [&](const std::string &what, const SIZE &needs, const RECT &room) {
+        if (needs.cx > room.right - room.left || needs.cy > room.bottom - room.top) {
+            clipped.push_back(what + " needs " + std::to_string(needs.cx) + "x"
+                              + std::to_string(needs.cy) + ", has "
+                              + std::to_string(room.right - room.left) + "x"
+                              + std::to_string(room.bottom - room.top));
+        }
+    };
+    const int pad = MulDiv(6, dpi, kDefaultDpi);
+
+    for (const int id : {choiceids::lblHeading, choiceids::lblEmpty}) {
+        HWND label = dialogControl(dialog, id);
+        if (!label)
+            continue;
+        RECT room{};
+        GetClientRect(label, &room);
+        report("the label " + utf8(windowText(label)),
+               textExtent(label, fontOf(label), windowText(label), room.right), room);
+    }
+    for (const int id : {choiceids::cmdAccept, choiceids::cmdCancel}) {
+        HWND button = dialogControl(dialog, id);
+        RECT room{};
+        GetClientRect(button, &room);
+        InflateRect(&room, -MulDiv(4, dpi, kDefaultDpi), -MulDiv(2, dpi, kDefaultDpi));
+        const std::wstring caption = withoutAccessKey(windowText(button));
+        report("the button " + utf8(caption), textExtent(button, fontOf(button), caption), room);
+    }
+
+    RECT dialogRect{};
+    GetWindowRect(dialog, &dialogRect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &area = monitor.rcWork;
+    if (dialogRect.left < area.left || dialogRect.top < area.top
+        || dialogRect.right > area.right || dialogRect.bottom > area.bottom)
+        clipped.push_back("the dialog is outside the work area");
+
+    HWND list = dialogControl(dialog, choiceids::lstChoices);
+    if (!list)
+        return clipped;
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    int columnsWidth = 0;
+    for (int c = 0; c < columns; ++c) {
+        wchar_t text[256] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 256;
+        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+        RECT room{};
+        SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&room));
+        InflateRect(&room, -pad, 0);
+        report("the header " + utf8(text), textExtent(header, fontOf(header), text), room);
+        columnsWidth += static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        for (int r = 0; r < rows; ++r) {
+            wchar_t cell[256] = {};
+            LVITEMW item{};
+            item.iSubItem = c;
+            item.pszText = cell;
+            item.cchTextMax = 256;
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
+            RECT cellRoom{};
+            cellRoom.top = c;
+            cellRoom.left = LVIR_LABEL;
+            SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(r),
+                         reinterpret_cast<LPARAM>(&cellRoom));
+            InflateRect(&cellRoom, -pad, 0);
+            report("the cell " + utf8(cell), textExtent(list, fontOf(list), cell), cellRoom);
+        }
+    }
+    RECT inside{};
+    GetClientRect(list, &inside);
+    RECT firstRow{};
+    firstRow.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&firstRow));
+    std::printf("  list %s, client %ldx%ld, header %s, row %ld, columns %d, scroll bars%s%s\n",
+                sizeOf(list).c_str(), inside.right, inside.bottom, sizeOf(header).c_str(),
+                firstRow.bottom - firstRow.top, columnsWidth,
+                (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) ? " down" : "",
+                (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) ? " across" : "");
+    if (columnsWidth > inside.right && dialogRect.right - dialogRect.left < area.right - area.left)
+        clipped.push_back("the columns need " + std::to_string(columnsWidth) + " pixels, the list has "
+                          + std::to_string(inside.right) + ", and the dialog could grow");
+    return clipped;
+}
+
+class ListInLanguage : public ::testing::TestWithParam<std::string>, protected WindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(open(GetParam())) << GetParam(); }
+    void TearDown() override { close(); }
+};
+
+// At 100 %, then as moved to monitors at 150 and 200 % and back: every text
+// whole, and the dialog the same size at 100 % before and after.
+TEST_P(ListInLanguage, EveryTextShowsWhole)
+{
+    std::vector<std::string> clipped;
+    std::string before;
+    std::string after;
+    const ListShown shown = showList(m_handle, sampleList(), [&](HWND dialog) {
+        before = sizeOf(dialog);
+        // As made at 100 %, then moved.
+        for (const int move : {0, 144, 192, 96}) {
+            const int dpi = move ? move : kDefaultDpi;
+            if (move)
+                moveToResolution(dialog, dpi);
+            std::printf("%d dpi: dialog %s\n", dpi, sizeOf(dialog).c_str());
+            for (std::string &line : clippedTexts(dialog, dpi))
+                clipped.push_back(std::to_string(dpi) + " dpi: " + line);
+        }
+        after = sizeOf(dialog);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_TRUE(shown.cameUp);
+    for (const std::string &line : clipped)
+        ADD_FAILURE() << line;
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ListInLanguage, ::testing::ValuesIn(languages()), rowName);
+
 #ifdef KESTRANE_PSEUDO_LANGUAGE
 bool bracketed(std::wstring_view text)
 {
@@ -436,7 +838,12 @@ TEST_F(PseudoLanguageWindow, EveryTextOfTheWindowIsBracketed)
             ++entries;
         }
     }
-    EXPECT_EQ(entries, 5);
+    std::size_t expected = 0;
+    for (const ui::Menu &menu : ui::kMenus) {
+        for (const ui::MenuEntry &entry : menu.entries)
+            expected += !entry.name.empty() && entry.caption != "-";
+    }
+    EXPECT_EQ(entries, static_cast<int>(expected));
 }
 
 // The About box, as the Help menu's last entry shows it.

@@ -15,18 +15,6 @@ namespace {
 // Room for the longest name Windows takes, \\?\ prefix and all.
 constexpr std::size_t kPathBufferLength = 32768;
 
-// Message boxes take their lines separated by "\r\n".
-std::wstring messageText(const std::string &text)
-{
-    std::wstring result;
-    for (const wchar_t c : widen(text)) {
-        if (c == L'\n')
-            result += L'\r';
-        result += c;
-    }
-    return result;
-}
-
 UINT messageIcon(ui::MessageIcon icon)
 {
     switch (icon) {
@@ -63,7 +51,7 @@ std::optional<system::FileName> chooseFile(HWND owner, std::wstring &lastFolder)
 int messageBox(HWND owner, const ui::Message &message, UINT buttons)
 {
     const ThemedDialogs themed;
-    return MessageBoxW(owner, messageText(message.text).c_str(), widen(message.title).c_str(),
+    return MessageBoxW(owner, widenLines(message.text).c_str(), widen(message.title).c_str(),
                        buttons | messageIcon(message.icon));
 }
 

@@ -9,6 +9,8 @@ namespace {
 using GetDpiForWindowFn = UINT(WINAPI *)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT);
 using GetSystemMetricsForDpiFn = int(WINAPI *)(int, UINT);
+using SetDialogDpiChangeBehaviorFn = BOOL(WINAPI *)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS,
+                                                    DIALOG_DPI_CHANGE_BEHAVIORS);
 
 template <typename Function>
 Function user32Function(const char *name)
@@ -61,6 +63,25 @@ int systemMetric(int index, int dpi)
         return metricForDpi(index, static_cast<UINT>(dpi));
     // The system's metrics are for its own resolution; scale them to ours.
     return MulDiv(GetSystemMetrics(index), dpi, screenDpi());
+}
+
+void keepDialogLayout(HWND dialog)
+{
+    static const auto setBehavior =
+        user32Function<SetDialogDpiChangeBehaviorFn>("SetDialogDpiChangeBehavior");
+    if (setBehavior)
+        setBehavior(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+}
+
+RECT workArea(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return monitor.rcWork;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
 }
 
 }  // namespace kestrane::wineditor

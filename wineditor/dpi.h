@@ -18,4 +18,14 @@ RECT windowRectForClient(int clientWidth, int clientHeight, DWORD style, DWORD e
 // A system metric (SM_CXMENUCHECK, ...) at the given resolution.
 int systemMetric(int index, int dpi);
 
+// Leaves what a dialog does when its resolution changes to the dialog
+// itself: Windows 10 (from version 1703) otherwise also scales a dialog's
+// size, its controls' places and their fonts by itself, over the layout
+// the dialog makes anew.
+void keepDialogLayout(HWND dialog);
+
+// The work area (the screen less the taskbar) of the monitor that holds
+// the most of a window, or of the one nearest to it.
+RECT workArea(HWND window);
+
 }  // namespace kestrane::wineditor

@@ -276,6 +276,13 @@ Placement layOut(HWND window, const ControlWindows &controls, int dpi)
     return placed;
 }
 
+Font dialogFont(HWND window, int dpi)
+{
+    const ChosenFace chosen = captionFace(window, captionFaces(ui::languageInUse()), dpi);
+    return Font(makeFont(MulDiv(kLargestPoints, dpi, 72), FW_NORMAL,
+                         {chosen.name.c_str(), chosen.charSet}));
+}
+
 void fitWindowToClient(HWND window, const ui::WindowLayout &layout, int dpi, int left, int top)
 {
     const int width = twipsToPixels(layout.clientWidth, dpi);

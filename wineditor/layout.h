@@ -41,6 +41,11 @@ struct Placement {
 // before can then go.
 Placement layOut(HWND window, const ControlWindows &controls, int dpi);
 
+// The font of the program's other windows' texts (its list dialog): the
+// face the captions are drawn in, in the language in use, at its largest
+// size, 8 points at the given resolution.
+Font dialogFont(HWND window, int dpi);
+
 // Sizes a window so that its client area is the layout's at the given
 // resolution, its top left corner at left, top.
 void fitWindowToClient(HWND window, const ui::WindowLayout &layout, int dpi, int left, int top);

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "dpi.h"
 #include "formtexts.h"
+#include "listdialog.h"
 #include "resource.h"
 #include "wintext.h"
 
@@ -403,6 +404,11 @@ bool MainWindow::askYesNo(const ui::Message &message)
     return messageBox(m_window, message, MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
+std::optional<std::size_t> MainWindow::chooseFromList(const ui::ChoiceList &list)
+{
+    return showChoiceList(m_window, list);
+}
+
 // The box takes the focus, and keeps it when the window is activated
 // again, its text selected for typing over.
 void MainWindow::focusField(Field field)
@@ -416,11 +422,6 @@ void MainWindow::focusField(Field field)
 void MainWindow::close()
 {
     DestroyWindow(m_window);
-}
-
-std::optional<std::size_t> MainWindow::chooseFromList(const ui::ChoiceList &)
-{
-    return std::nullopt;
 }
 
 }  // namespace kestrane::wineditor
