@@ -5,10 +5,11 @@
 # the tests. Ends what it started: the prefix's wineserver, and with it every
 # Windows process of the run.
 #
-# usage: wine-run.sh [--x-server] PROGRAM.exe [ARGUMENTS...]
+# usage: wine-run.sh [--x-server[=WIDTHxHEIGHTxDEPTH]] PROGRAM.exe [ARGUMENTS...]
 #
 # With --x-server, a program that makes windows gets an X server of its own
-# (tests/lib/xserver.sh), started after the prefix is made.
+# (tests/lib/xserver.sh), started after the prefix is made; its screen is
+# the size given, or xserver.sh's.
 #
 # WINE, WINESERVER and KESTRANE_WINE_LOCALE choose the Wine and its locale
 # (tests/lib/wine.sh); everything else comes from the environment.
@@ -17,8 +18,10 @@ source "$lib/common.sh"
 source "$lib/wine.sh"
 unset DISPLAY WAYLAND_DISPLAY
 x_server=false
-if [[ ${1-} == --x-server ]]; then
+screen=
+if [[ ${1-} == --x-server || ${1-} == --x-server=* ]]; then
     x_server=true
+    [[ $1 == --x-server=* ]] && screen=${1#--x-server=}
     shift
 fi
 
@@ -31,7 +34,7 @@ fi
 echo "wine-run.sh: new Wine prefix made in ${SECONDS} s"
 if $x_server; then
     source "$lib/xserver.sh"
-    start_xserver
+    start_xserver "$screen"
 fi
 
 status=0
