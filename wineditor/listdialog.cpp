@@ -404,6 +404,8 @@ void ListDialog::onDpiChanged(int dpi, const RECT &suggested)
     place(suggested.left, suggested.top, layOut());
     if (const int row = chosenRow(); row >= 0)
         SendMessageW(m_listView, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    // The controls took their new fonts and sizes without drawing.
+    RedrawWindow(m_dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void ListDialog::onNotify(const NMHDR &header)
