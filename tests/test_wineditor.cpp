@@ -557,6 +557,19 @@ TEST_F(EnglishList, DoubleClickTakesTheRow)
     EXPECT_EQ(shown.chosen, 4u);
 }
 
+// The buttons are the common controls' version 6, in the theme's look as
+// the message boxes' are; so is the list view then.
+TEST_F(EnglishList, TakesTheTheme)
+{
+    std::wstring buttonModule;
+    const ListShown shown = showList(m_handle, sampleList(), [&](HWND dialog) {
+        buttonModule = procedureModule(dialogControl(dialog, choiceids::cmdAccept));
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_TRUE(shown.cameUp);
+    EXPECT_EQ(_wcsicmp(buttonModule.c_str(), L"comctl32.dll"), 0) << utf8(buttonModule);
+}
+
 // With no rows, the list's place says so; nothing can be taken, and Enter,
 // like Esc, closes the dialog.
 TEST_F(EnglishList, NoRowsSaysSoAndTakesNone)
