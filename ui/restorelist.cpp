@@ -1,0 +1,349 @@
+#include "restorelist.h"
+
+#include "formtexts.h"
+#include "messages.h"
+#include "system/clock.h"
+#include "translation.h"
+#include "valuetext.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrane::ui {
+
+using gamefile::BackedUpSave;
+using gamefile::FileState;
+using gamefile::SaveCopies;
+using gamefile::SaveCopy;
+
+namespace {
+
+// Plain decimal digits, as the copies' names hold their numbers and as the
+// boxes show the values.
+std::string number(std::uint64_t value)
+{
+    return std::to_string(value);
+}
+
+// The File menu's entry that lists the copies, as the menu shows it.
+std::string_view restoreEntry()
+{
+    for (const MenuEntry &entry : kMenus[0].entries) {
+        if (entry.command == Command::Restore)
+            return translate(entry.caption);
+    }
+    return {};
+}
+
+// The lists' title: the menu entry's words, without the dots that say it
+// opens a window.
+std::string title()
+{
+    std::string text = withoutAccessKey(restoreEntry());
+    for (const std::string_view dots : {"\u2026", "..."}) {
+        if (text.ends_with(dots))
+            text.erase(text.size() - dots.size());
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string cancelCaption()
+{
+    // TRANSLATORS: The button that closes a list without doing anything:
+    // the system's own word for Cancel.
+    return std::string(translate("Cancel"));
+}
+
+std::string yesNo(bool yes)
+{
+    // TRANSLATORS: Whether a copy's item block is full ("Have All
+    // Items"), in the list of copies.
+    return std::string(yes ? translate("Yes") : translate("No"));
+}
+
+// The four values and the item block, in one sentence.
+std::string valuesSentence(const gamefile::FieldValues &values, bool allItems)
+{
+    // TRANSLATORS: A save's values, as the list of copies shows them above
+    // the list and as screen readers read each copy: health left (%1) and
+    // right (%2), items left (%3), armor hits left (%4), and whether the
+    // item block is full ("Have All Items"), your word for Yes or No (%5).
+    return format(translate("Health %1 (left) and %2 (right), items left %3, armor hits left "
+                            "%4, all items: %5."),
+                  {byteToText(values[0]), byteToText(values[1]), byteToText(values[2]),
+                   byteToText(values[3]), yesNo(allItems)});
+}
+
+// The save's name and its folder, one line each.
+std::string nameAndFolder(const system::FileName &saveFile)
+{
+    // TRANSLATORS: Above a list: the save's file name (%1), and on the
+    // next line the folder that holds it.
+    return format(translate("Save: %1"), {displayName(saveFile.lastPart())}) + "\n"
+        // TRANSLATORS: Above a list: the folder that holds the save (%1).
+        + format(translate("Folder: %1"), {displayName(saveFile.parent())});
+}
+
+// The save as it is now: its values, or why it has none.
+std::string saveNow(const FileState &save)
+{
+    switch (save.status) {
+    case FileState::Status::Missing:
+        // TRANSLATORS: Above a list of copies: no file has the save's name
+        // any more (the game or the player deleted or renamed it).
+        return std::string(translate("The save is missing now."));
+    case FileState::Status::Unreadable:
+        if (save.reason.empty()) {
+            // TRANSLATORS: Above a list of copies: the save could not be
+            // read, and the system gave no reason.
+            return std::string(translate("The save cannot be read now."));
+        }
+        // TRANSLATORS: Above a list of copies: the save could not be read;
+        // the system's reason follows on the next line.
+        return std::string(translate("The save cannot be read now:")) + "\n"
+            + sentence(save.reason);
+    case FileState::Status::Read:
+        break;
+    }
+    if (!save.hasValues) {
+        // TRANSLATORS: Above a list of copies: the save ends before the
+        // values (the game cut it short). %1 is its length in bytes, any
+        // number from 0 up: word it so that it reads right for every number.
+        return format(translate("The save is cut short now: it is %1 bytes long."),
+                      {number(save.contents.size())});
+    }
+    // TRANSLATORS: Above a list of copies: %1 is the save's values as they
+    // are now (the sentence "Health %1 (left) and ...").
+    return format(translate("Now: %1"), {valuesSentence(save.values, save.allItems)});
+}
+
+// The copy's number, or what stands for it on a copy without one.
+std::string copyNumber(const SaveCopy &copy)
+{
+    if (copy.numbered)
+        return number(copy.number);
+    // TRANSLATORS: In the list of copies, in place of a copy's number: the
+    // copy was made by the editor's first version (1.00), which did not
+    // number its copies. Keep it short.
+    return std::string(translate("earlier version"));
+}
+
+// Why a copy has no values, or that it holds what the save holds now.
+std::string copyNote(const SaveCopy &copy)
+{
+    if (copy.state.status != FileState::Status::Read) {
+        // TRANSLATORS: In the list of copies: this copy could not be read
+        // (or no longer exists), so its values are not shown.
+        return std::string(translate("Cannot be read"));
+    }
+    if (!copy.state.hasValues) {
+        // TRANSLATORS: In the list of copies: this copy ends before the
+        // values. %1 is its length in bytes, any number from 0 up.
+        return format(translate("Cut short: %1 bytes"), {number(copy.state.contents.size())});
+    }
+    if (copy.sameAsSave) {
+        // TRANSLATORS: In the list of copies: this copy holds exactly what
+        // the save holds now. Keep it short.
+        return std::string(translate("Same as now"));
+    }
+    return {};
+}
+
+ChoiceList::Row copyRow(const SaveCopy &copy)
+{
+    ChoiceList::Row row;
+    const std::string made = system::userDateTime(copy.made);
+    row.cells = {copyNumber(copy), made};
+    if (copy.state.status == FileState::Status::Read && copy.state.hasValues) {
+        for (const std::uint8_t value : copy.state.values)
+            row.cells.push_back(byteToText(value));
+        row.cells.push_back(yesNo(copy.state.allItems));
+    } else {
+        row.cells.resize(row.cells.size() + copy.state.values.size() + 1);
+    }
+    const std::string note = copyNote(copy);
+    row.cells.push_back(note);
+
+    if (copy.numbered) {
+        // TRANSLATORS: How a screen reader reads a copy in the list: %1 is
+        // its number, %2 the date and time it was made. Its values follow.
+        row.spoken = format(translate("Copy %1, made %2."), {number(copy.number), made});
+    } else {
+        // TRANSLATORS: How a screen reader reads a copy made by the
+        // editor's first version, which has no number; %1 is the date and
+        // time it was made. Its values follow.
+        row.spoken = format(translate("Copy made %1 by an earlier version."), {made});
+    }
+    if (copy.state.status == FileState::Status::Read && copy.state.hasValues) {
+        row.spoken += " " + valuesSentence(copy.state.values, copy.state.allItems);
+        if (!note.empty())
+            row.spoken += " " + sentence(note);
+    } else {
+        row.spoken += " " + sentence(note);
+    }
+    return row;
+}
+
+// Folders' names as the list of saves shows them: the save's own folder.
+std::string folderOf(const system::FileName &saveFile)
+{
+    return displayName(saveFile.parent());
+}
+
+}  // namespace
+
+bool hasValues(const FileState &save)
+{
+    return save.status == FileState::Status::Read && save.hasValues;
+}
+
+ChoiceList copiesList(const SaveCopies &copies)
+{
+    ChoiceList list;
+    list.name = "frmRestore";
+    list.title = title();
+    list.heading = nameAndFolder(copies.saveFile) + "\n" + saveNow(copies.save);
+    list.columns = {
+        // TRANSLATORS: The list of copies' columns. Keep them short: a
+        // copy's number,
+        std::string(translate("Copy")),
+        // TRANSLATORS: the date and time the copy was made,
+        std::string(translate("Made")),
+        // TRANSLATORS: its four values: health, left (as the window's
+        // "Health:" and its left box),
+        std::string(translate("Health (left)")),
+        // TRANSLATORS: health, right,
+        std::string(translate("Health (right)")),
+        // TRANSLATORS: items left (as the window's "Item Left:"),
+        std::string(translate("Items")),
+        // TRANSLATORS: armor hits left (as the window's "Armor hits
+        // left:"),
+        std::string(translate("Armor")),
+        // TRANSLATORS: whether its item block is full (as the window's
+        // "Have All Items"), Yes or No,
+        std::string(translate("All items")),
+        // TRANSLATORS: and a note: "Same as now", "Cut short: %1 bytes",
+        // "Cannot be read".
+        std::string(translate("Note")),
+    };
+    list.numeric = {true, false, true, true, true, true, false, false};
+    for (const SaveCopy &copy : copies.copies)
+        list.rows.push_back(copyRow(copy));
+    // TRANSLATORS: In place of the list of copies when a save has none.
+    list.emptyText = std::string(translate("There are no copies of this save yet. The editor "
+                                           "keeps one each time before it saves."));
+    // TRANSLATORS: The button that puts the chosen copy in the save's
+    // place. "&" comes before its access key.
+    list.acceptCaption = std::string(translate("&Restore"));
+    list.cancelCaption = cancelCaption();
+    list.initialRow = 0;
+    return list;
+}
+
+ChoiceList savesList(const std::vector<BackedUpSave> &saves, const SaveCopies *unusable,
+                     std::size_t initialRow)
+{
+    ChoiceList list;
+    list.name = "frmRestoreSave";
+    list.title = title();
+    if (unusable)
+        list.heading = nameAndFolder(unusable->saveFile) + "\n" + saveNow(unusable->save) + "\n\n";
+    // TRANSLATORS: Above the list of saves that have earlier copies.
+    list.heading += translate("Choose a save to see its copies.");
+    list.columns = {
+        // TRANSLATORS: The list of saves' columns: the save's file name,
+        std::string(translate("Save")),
+        // TRANSLATORS: the folder that holds it,
+        std::string(translate("Folder")),
+        // TRANSLATORS: how many copies of it the editor keeps,
+        std::string(translate("Copies")),
+        // TRANSLATORS: and when the newest of them was made.
+        std::string(translate("Newest copy")),
+    };
+    list.numeric = {false, false, true, false};
+    for (const BackedUpSave &save : saves) {
+        ChoiceList::Row row;
+        const std::string name = displayName(save.saveFile.lastPart());
+        const std::string folder = folderOf(save.saveFile);
+        const std::string newest = system::userDateTime(save.newest);
+        row.cells = {name, folder, number(save.copies), newest};
+        // TRANSLATORS: How a screen reader reads a save in the list: its
+        // file name (%1), its folder (%2), how many copies it has (%3, any
+        // number from 1 up) and when the newest was made (%4).
+        row.spoken = format(translate("%1 in the folder %2. Copies: %3, the newest made %4."),
+                            {name, folder, number(save.copies), newest});
+        list.rows.push_back(std::move(row));
+    }
+    list.emptyText = noCopiesText();
+    // TRANSLATORS: The button that shows the chosen save's copies. "&"
+    // comes before its access key.
+    list.acceptCaption = std::string(translate("&Show Copies"));
+    list.cancelCaption = cancelCaption();
+    list.initialRow = initialRow < saves.size() ? initialRow : 0;
+    return list;
+}
+
+std::string noCopiesText()
+{
+    // TRANSLATORS: Shown when no save has earlier copies to put back.
+    return std::string(translate("There are no earlier copies of any save yet. The editor keeps "
+                                 "a copy of a save each time before it saves it."));
+}
+
+std::string restoredText(const SaveCopy &copy, const gamefile::RestoreResult &result)
+{
+    const std::string made = system::userDateTime(copy.made);
+    std::string text;
+    if (copy.numbered) {
+        // TRANSLATORS: After an earlier copy was put in the save's place:
+        // %1 is the copy's number, %2 when it was made, and %3, on a line
+        // of its own, the save's name.
+        text = format(translate("Copy %1, made %2, is now the save:\n%3"),
+                      {number(copy.number), made, displayName(result.fileName)});
+    } else {
+        // TRANSLATORS: The same for a copy made by the editor's first
+        // version, which has no number: %1 is when it was made, and %2, on
+        // a line of its own, the save's name.
+        text = format(translate("The copy made %1 by an earlier version is now the save:\n%2"),
+                      {made, displayName(result.fileName)});
+    }
+    if (result.backupPath.empty())
+        return text;
+    const std::string menu =
+        withoutAccessKey(translate(kMenus[0].caption)) + " \u2192 " + withoutAccessKey(restoreEntry());
+    // TRANSLATORS: After an earlier copy was put in the save's place: the
+    // save as it was is kept as a copy too. %2 is the menu entry that lists
+    // the copies ("File → Restore Earlier Copy…", in your words), %1, on a
+    // line of its own, the name of the copy.
+    return text + "\n\n"
+        + format(translate("The save as it was is kept as a copy, which \u201c%2\u201d can put "
+                           "back:\n%1"),
+                 {displayName(result.backupPath.lastPart()), menu});
+}
+
+std::string withoutAccessKey(std::string_view caption)
+{
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            out += caption[i];
+            continue;
+        }
+        // "(&F)" after the words goes whole; "&&" is an "&".
+        if (i > 0 && caption[i - 1] == '(' && i + 2 < caption.size() && caption[i + 2] == ')') {
+            out.pop_back();
+            i += 2;
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            continue;
+        }
+        if (i + 1 < caption.size() && caption[i + 1] == '&')
+            out += caption[++i];
+    }
+    return out;
+}
+
+}  // namespace kestrane::ui
