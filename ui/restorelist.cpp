@@ -59,9 +59,14 @@ std::string cancelCaption()
 
 std::string yesNo(bool yes)
 {
-    // TRANSLATORS: Whether a copy's item block is full ("Have All
-    // Items"), in the list of copies.
-    return std::string(yes ? translate("Yes") : translate("No"));
+    if (yes) {
+        // TRANSLATORS: In the list of copies: the copy's item block is
+        // full ("Have All Items").
+        return std::string(translate("Yes"));
+    }
+    // TRANSLATORS: In the list of copies: the copy's item block is not
+    // full ("Have All Items").
+    return std::string(translate("No"));
 }
 
 // The four values and the item block, in one sentence.
@@ -314,14 +319,13 @@ std::string restoredText(const SaveCopy &copy, const gamefile::RestoreResult &re
         return text;
     const std::string menu =
         withoutAccessKey(translate(kMenus[0].caption)) + " \u2192 " + withoutAccessKey(restoreEntry());
-    // TRANSLATORS: After an earlier copy was put in the save's place: the
-    // save as it was is kept as a copy too. %2 is the menu entry that lists
-    // the copies ("File → Restore Earlier Copy…", in your words), %1, on a
-    // line of its own, the name of the copy.
-    return text + "\n\n"
-        + format(translate("The save as it was is kept as a copy, which \u201c%2\u201d can put "
-                           "back:\n%1"),
-                 {displayName(result.backupPath.lastPart()), menu});
+    const std::string_view kept =
+        // TRANSLATORS: After an earlier copy was put in the save's place:
+        // the save as it was is kept as a copy too. %2 is the menu entry
+        // that lists the copies ("File → Restore Earlier Copy…", in your
+        // words), %1, on a line of its own, the name of the copy.
+        translate("The save as it was is kept as a copy, which \u201c%2\u201d can put back:\n%1");
+    return text + "\n\n" + format(kept, {displayName(result.backupPath.lastPart()), menu});
 }
 
 std::string withoutAccessKey(std::string_view caption)
