@@ -337,7 +337,8 @@ std::string withoutAccessKey(std::string_view caption)
             continue;
         }
         // "(&F)" after the words goes whole; "&&" is an "&".
-        if (i > 0 && caption[i - 1] == '(' && i + 2 < caption.size() && caption[i + 2] == ')') {
+        if (i > 0 && caption[i - 1] == '(' && i + 2 < caption.size() && caption[i + 1] != '&'
+            && caption[i + 2] == ')') {
             out.pop_back();
             i += 2;
             while (!out.empty() && out.back() == ' ')
