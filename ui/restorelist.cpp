@@ -19,8 +19,8 @@ using gamefile::SaveCopy;
 
 namespace {
 
-// Plain decimal digits, as the copies' names hold their numbers and as the
-// boxes show the values.
+// Plain decimal digits, as the boxes show the values; a copy's number
+// without the zeros its file name pads it with.
 std::string number(std::uint64_t value)
 {
     return std::to_string(value);
@@ -162,7 +162,7 @@ ChoiceList::Row copyRow(const SaveCopy &copy)
     ChoiceList::Row row;
     const std::string made = system::userDateTime(copy.made);
     row.cells = {copyNumber(copy), made};
-    if (copy.state.status == FileState::Status::Read && copy.state.hasValues) {
+    if (hasValues(copy.state)) {
         for (const std::uint8_t value : copy.state.values)
             row.cells.push_back(byteToText(value));
         row.cells.push_back(yesNo(copy.state.allItems));
@@ -182,20 +182,11 @@ ChoiceList::Row copyRow(const SaveCopy &copy)
         // time it was made. Its values follow.
         row.spoken = format(translate("Copy made %1 by an earlier version."), {made});
     }
-    if (copy.state.status == FileState::Status::Read && copy.state.hasValues) {
+    if (hasValues(copy.state))
         row.spoken += " " + valuesSentence(copy.state.values, copy.state.allItems);
-        if (!note.empty())
-            row.spoken += " " + sentence(note);
-    } else {
+    if (!note.empty())
         row.spoken += " " + sentence(note);
-    }
     return row;
-}
-
-// Folders' names as the list of saves shows them: the save's own folder.
-std::string folderOf(const system::FileName &saveFile)
-{
-    return displayName(saveFile.parent());
 }
 
 }  // namespace
@@ -272,7 +263,7 @@ ChoiceList savesList(const std::vector<BackedUpSave> &saves, const SaveCopies *u
     for (const BackedUpSave &save : saves) {
         ChoiceList::Row row;
         const std::string name = displayName(save.saveFile.lastPart());
-        const std::string folder = folderOf(save.saveFile);
+        const std::string folder = displayName(save.saveFile.parent());
         const std::string newest = system::userDateTime(save.newest);
         row.cells = {name, folder, number(save.copies), newest};
         // TRANSLATORS: How a screen reader reads a save in the list: its
