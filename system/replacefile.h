@@ -51,4 +51,8 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
 // which let a file be replaced while it is open.
 bool isHeldByAnotherProgram(std::error_code error);
 
+// Whether `error` is the system saying that no file has the name (on
+// Windows also that a folder on the way is missing).
+bool isMissingFile(std::error_code error);
+
 }  // namespace kestrane::system
