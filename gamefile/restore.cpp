@@ -235,9 +235,10 @@ RestoreResult restoreCopy(const FileName &named, const RestoreRequest &request,
     }
 
     // 4. The copy's contents in the save's place, all at once, right after
-    //    a last look: the name still leads to the file that was read, which
-    //    still has its length and its bytes; or, for a save that was
-    //    missing, still to no file.
+    //    a last look: the file that was read still has its length and its
+    //    bytes, and the name still leads to it; or, for a save that was
+    //    missing, still to no file. Between that look and the step itself
+    //    nothing on these systems keeps another program from the file.
     bool changed = false;
     const auto lastCheck = [&]() -> std::error_code {
         if (!file) {
@@ -247,18 +248,19 @@ RestoreResult restoreCopy(const FileName &named, const RestoreRequest &request,
             else if (!system::isMissingFile(openError))
                 return openError;
         } else {
-            std::uint64_t size = 0;
+            // The bytes, then the length, then the name, nearest to the
+            // step that takes it: a file cut short, made longer or renamed
+            // over as the bytes are read is found too. A read that ends
+            // early found the file cut short.
             std::vector<std::uint8_t> now(save.contents.size());
-            if (!file->isNamed(saveFile))
-                changed = true;
-            else if (const std::error_code sizeError = file->currentSize(size))
-                return sizeError;
-            else if (size != save.contents.size())
-                changed = true;
-            else if (const std::error_code readError = file->readAt(0, now))
+            const std::error_code readError = file->readAt(0, now);
+            if (readError && readError != system::FileError::UnexpectedEnd)
                 return readError;
-            else if (now != save.contents)
-                changed = true;
+            std::uint64_t size = 0;
+            if (const std::error_code sizeError = file->currentSize(size))
+                return sizeError;
+            changed = readError || now != save.contents || size != save.contents.size()
+                || !file->isNamed(saveFile);
             // Nothing was written through it: its close loses nothing.
             file->close();
         }
