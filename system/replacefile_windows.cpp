@@ -63,6 +63,32 @@ std::error_code writeNewFile(const FileName &folder, std::span<const std::uint8_
     return error;
 }
 
+// Gives the new file the attributes and the creation time of the file it
+// replaces. ReplaceFileW keeps them by itself on Windows, but not under
+// Wine; doing it first costs little either way. Read-only is left out: the
+// new file must still be writable and deletable for the step, and a
+// read-only file is the player's wish not to have it changed, which is
+// refused before (openFile).
+std::error_code copyAttributes(const std::wstring &newFile, const WIN32_FILE_ATTRIBUTE_DATA &old)
+{
+    const HANDLE file = ::CreateFileW(newFile.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return lastSystemError();
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+        | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime.LowPart = old.ftCreationTime.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(old.ftCreationTime.dwHighDateTime);
+    basic.FileAttributes = (old.dwFileAttributes & kept) ? old.dwFileAttributes & kept
+                                                         : FILE_ATTRIBUTE_NORMAL;
+    std::error_code error;
+    if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic))
+        error = lastSystemError();
+    ::CloseHandle(file);
+    return error;
+}
+
 // A name in `folder` that no file has, as its "\\?\" name.
 std::error_code freeName(const FileName &folder, std::wstring &name)
 {
@@ -110,15 +136,15 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
     if ((result.error = extendedPath(target.native(), targetName)))
         return result;
     bool exists = true;
-    const DWORD attributes = ::GetFileAttributesW(targetName.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    WIN32_FILE_ATTRIBUTE_DATA old{};
+    if (!::GetFileAttributesExW(targetName.c_str(), GetFileExInfoStandard, &old)) {
         const DWORD code = ::GetLastError();
         if (code != ERROR_FILE_NOT_FOUND) {
             result.error = systemError(code);
             return result;
         }
         exists = false;
-    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    } else if (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         result.error = FileError::NotRegularFile;
         return result;
     }
@@ -129,6 +155,8 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
     result.error = writeNewFile(folder, contents, options.wrap, newFile);
     if (!newFile.empty() && !result.error)
         result.error = extendedPath(newFile.native(), newName);
+    if (!result.error && exists)
+        result.error = copyAttributes(newName, old);
     if (!result.error && options.lastCheck)
         result.error = options.lastCheck();
     if (!result.error) {

@@ -162,6 +162,11 @@ TEST_F(ReplaceTest, KeepsTheAttributesAndTheCreationTime)
     ::CloseHandle(file);
     const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
     ASSERT_TRUE(::SetFileAttributesW(target.c_str(), attributes));
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    ASSERT_TRUE(::GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &before));
+    // Wine on a Linux file system keeps no creation time that can be set.
+    const bool keepsCreationTime = before.ftCreationTime.dwLowDateTime == created.dwLowDateTime
+        && before.ftCreationTime.dwHighDateTime == created.dwHighDateTime;
 
     const ReplaceResult result = replace();
     ASSERT_FALSE(result.error) << result.error.message();
@@ -170,9 +175,11 @@ TEST_F(ReplaceTest, KeepsTheAttributesAndTheCreationTime)
     ASSERT_TRUE(::GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
               FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(files(), onlyTarget);
+    if (!keepsCreationTime)
+        GTEST_SKIP() << "no creation time to keep on this file system";
     EXPECT_EQ(data.ftCreationTime.dwHighDateTime, created.dwHighDateTime);
     EXPECT_EQ(data.ftCreationTime.dwLowDateTime, created.dwLowDateTime);
-    EXPECT_EQ(files(), onlyTarget);
 }
 #endif
 
