@@ -910,6 +910,34 @@ TEST_F(RestoreTest, ASaveThatIsALinkKeepsItsLink)
     EXPECT_EQ(readBytes(real), bytesOf(Contents::Older));
     EXPECT_EQ(filesIn(real.parent_path()), std::vector<std::filesystem::path>{real});
 }
+
+// A save in a Proton prefix, reached through the link that some prefixes
+// have for the documents folder: the file in the prefix is what is
+// replaced, and the save is offered by the name it was copied by.
+TEST_F(CopiesTest, ASaveInAProtonPrefixIsReplacedThere)
+{
+    const auto users = dir / "steamapps" / "compatdata" / "1234560" / "pfx" / "drive_c" / "users"
+        / "steamuser";
+    std::filesystem::create_directories(users / "Documents" / "Kestrane 4");
+    std::filesystem::create_directory_symlink("Documents", users / "My Documents");
+    const auto save = users / "My Documents" / "Kestrane 4" / "slot 1.sav";
+    writeBytes(save, bytesOf(Contents::Current));
+    writeCopy(save, 1, "2026-01-01 10-00-00", bytesOf(Contents::Older));
+    record(save);
+
+    const SaveCopies listed = listSaveCopies(save, storage);
+    ASSERT_EQ(listed.copies.size(), 1U);
+    const RestoreResult restored =
+        restoreCopy(save, {.copy = listed.copies[0].file, .expected = listed.save}, storage);
+    ASSERT_EQ(restored.status, Outcome::Done);
+    EXPECT_EQ(readBytes(users / "Documents" / "Kestrane 4" / "slot 1.sav"), bytesOf(Contents::Older));
+    EXPECT_TRUE(std::filesystem::is_symlink(users / "My Documents"));
+    EXPECT_EQ(filesIn(save.parent_path()), std::vector<std::filesystem::path>{save});
+    const std::vector<BackedUpSave> offered = listBackedUpSaves(storage);
+    ASSERT_EQ(offered.size(), 1U);
+    EXPECT_EQ(toPath(offered[0].saveFile), save);
+    EXPECT_EQ(offered[0].copies, 2U);
+}
 #else
 // Another program holds the save open and does not share its deletion:
 // Windows lets no file take its name, and the restore says the file is in
