@@ -183,13 +183,13 @@ protected:
 // How a fixture's save is on disk.
 enum class SaveKind { Whole, Missing, CutShort, Folder, TooLarge, ReadFails };
 
-struct SaveSpec {
+struct SaveOnDisk {
     std::u8string path;  // under the test's folder; on Linux the system's bytes
     SaveKind kind = SaveKind::Whole;
     bool recorded = true;  // whether the backups folder has its record
 };
 
-struct CopySpec {
+struct CopyOnDisk {
     int save;             // which of the row's saves
     std::uint64_t number;  // 0: the 1.00 version's
     std::string time;     // local for numbered copies, UTC for the 1.00 version's
@@ -215,8 +215,8 @@ struct OfferedSave {
 
 struct ListingCase {
     const char *name;
-    std::vector<SaveSpec> saves;
-    std::vector<CopySpec> copies;
+    std::vector<SaveOnDisk> saves;
+    std::vector<CopyOnDisk> copies;
     int listed;  // the save whose copies are listed
     Shown save;
     std::vector<ShownCopy> shown;
@@ -252,10 +252,10 @@ TEST_P(ListingTest, ShowsEachCopyAndEachSaveThatHasCopies)
 
     std::vector<std::filesystem::path> saves;
     FaultPlan unreadable{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t) { return true; }};
-    for (const SaveSpec &spec : c.saves) {
-        const std::filesystem::path save = dir.path() / spec.path;
+    for (const SaveOnDisk &onDisk : c.saves) {
+        const std::filesystem::path save = dir.path() / onDisk.path;
         std::filesystem::create_directories(save.parent_path());
-        switch (spec.kind) {
+        switch (onDisk.kind) {
         case SaveKind::Whole:
         case SaveKind::ReadFails:
             writeBytes(save, bytesOf(Contents::Current));
@@ -273,11 +273,11 @@ TEST_P(ListingTest, ShowsEachCopyAndEachSaveThatHasCopies)
             std::filesystem::resize_file(save, kestrane::gamefile::kBackupSizeLimit + 1);
             break;
         }
-        if (spec.kind == SaveKind::ReadFails)
+        if (onDisk.kind == SaveKind::ReadFails)
             storage.wrapFile = faultsFor(save, unreadable);
         saves.push_back(save);
     }
-    for (const CopySpec &copy : c.copies)
+    for (const CopyOnDisk &copy : c.copies)
         writeCopy(saves.at(copy.save), copy.number, copy.time, bytesOf(copy.contents));
     for (std::size_t i = 0; i < saves.size(); ++i) {
         if (c.saves[i].recorded) {
@@ -322,7 +322,7 @@ TEST_P(ListingTest, ShowsEachCopyAndEachSaveThatHasCopies)
     }
 }
 
-const SaveSpec kSave{u8"slot 1.sav"};
+const SaveOnDisk kSave{u8"slot 1.sav"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListingTest, ::testing::Values(
     // Numbered copies by their numbers, whatever their times say and
