@@ -23,6 +23,11 @@ using namespace kestrane::ui;
 
 constexpr LocalTime kMade{2026, 12, 13, 13, 4, 59};
 
+// The save and its folder, as the user reads them on this system.
+const FileName kSave = FileName::fromUtf8("/games/k4/slot 1.sav");
+const std::string kSaveShown = displayName(kSave);
+const std::string kFolderShown = displayName(kSave.parent());
+
 FileState readState(std::uint8_t hpl, bool allItems = false, std::size_t size = 7200)
 {
     FileState state{.status = FileState::Status::Read};
@@ -54,7 +59,7 @@ class CopiesListRow : public ::testing::TestWithParam<CopyRow> {};
 
 TEST_P(CopiesListRow, ShowsTheCopyAndReadsItInOneGo)
 {
-    const SaveCopies copies{.saveFile = FileName::fromUtf8("/games/k4/slot 1.sav"),
+    const SaveCopies copies{.saveFile = kSave,
                             .save = readState(10),
                             .copies = {GetParam().copy}};
     const ChoiceList list = copiesList(copies);
@@ -115,9 +120,8 @@ class CopiesListHeading : public ::testing::TestWithParam<SaveNow> {};
 
 TEST_P(CopiesListHeading, NamesTheSaveAndShowsItAsItIsNow)
 {
-    const ChoiceList list = copiesList(
-        {.saveFile = FileName::fromUtf8("/games/k4/slot 1.sav"), .save = GetParam().save});
-    EXPECT_EQ(list.heading, "Save: slot 1.sav\nFolder: /games/k4\n" + GetParam().line);
+    const ChoiceList list = copiesList({.saveFile = kSave, .save = GetParam().save});
+    EXPECT_EQ(list.heading, "Save: slot 1.sav\nFolder: " + kFolderShown + "\n" + GetParam().line);
     EXPECT_EQ(list.name, "frmRestore");
     EXPECT_TRUE(list.rows.empty());
     EXPECT_FALSE(list.emptyText.empty());
@@ -140,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(EachState, CopiesListHeading, ::testing::Values(
 TEST(RestoredText, SaysWhichCopyTheSaveIsAndWhereTheOldOneIs)
 {
     const std::string made = kestrane::system::userDateTime(kMade);
-    const RestoreResult kept{.fileName = FileName::fromUtf8("/games/k4/slot 1.sav"),
+    const RestoreResult kept{.fileName = kSave,
                              .backupPath = FileName::fromUtf8(
                                  "/b/slot 1.sav 0123456789abcdef 0013 2026-12-13 13-05-00.bak")};
     EXPECT_EQ(restoredText({.numbered = true, .number = 12, .made = kMade}, kept),
-              "Copy 12, made " + made + ", is now the save:\n/games/k4/slot 1.sav\n\nThe save "
+              "Copy 12, made " + made + ", is now the save:\n" + kSaveShown + "\n\nThe save "
               "as it was is kept as a copy, which \u201cFile \u2192 Restore Earlier "
               "Copy\u2026\u201d can put back:\nslot 1.sav 0123456789abcdef 0013 2026-12-13 "
               "13-05-00.bak");
@@ -152,7 +156,7 @@ TEST(RestoredText, SaysWhichCopyTheSaveIsAndWhereTheOldOneIs)
     none.backupPath.clear();
     EXPECT_EQ(restoredText({.numbered = false, .made = kMade}, none),
               "The copy made " + made + " by an earlier version is now the save:\n"
-              "/games/k4/slot 1.sav");
+                  + kSaveShown);
 }
 
 TEST(WithoutAccessKey, LeavesTheWords)
