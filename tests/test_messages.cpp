@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                      [](Failure &f) { f.backupPath = kCopy; }),
                 "Cannot put the copy back in file " + kShown + ":\nThe game or another program "
                 "changed the file while the copy was being put back.\n\nOpen the file again to "
-                "see what it holds now. The copy made just before holds what it held before:\n"
+                "see what it holds now.\nThe copy made just before holds what it held before:\n"
                 + kCopyShown},
     MessageCase{"RestorePartlyWrittenWithoutCopy",
                 with(failure(Failure::Kind::PartlyWritten, Operation::Restore),

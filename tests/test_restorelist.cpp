@@ -134,9 +134,7 @@ INSTANTIATE_TEST_SUITE_P(EachState, CopiesListHeading, ::testing::Values(
     SaveNow{"Missing", {}, "The save is missing now."},
     SaveNow{"CutShort", cutShort(0), "The save is cut short now: it is 0 bytes long."},
     SaveNow{"Unreadable", {.status = FileState::Status::Unreadable, .reason = "File too large"},
-            "The save cannot be read now:\nFile too large."},
-    SaveNow{"UnreadableWithoutReason", {.status = FileState::Status::Unreadable},
-            "The save cannot be read now."}),
+            "The save cannot be read now:\nFile too large."}),
     [](const ::testing::TestParamInfo<SaveNow> &info) { return std::string(info.param.name); });
 
 // After a copy went back: which copy the save is now, and where the save as

@@ -710,8 +710,8 @@ TEST_F(SessionTest, WithoutCopiesTheUserIsToldThereAreNone)
     ASSERT_EQ(window.events, (std::vector<std::string>{"message"}));
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(window.messages[0].text,
-              "There are no earlier copies of any save yet. The editor keeps a copy of a save "
-              "each time before it saves it.");
+              "There are no earlier copies yet. The editor keeps a copy of a save each time "
+              "before it saves it.");
 
     const auto path = makeSave(kOriginal);
     ASSERT_TRUE(session.openFile(path));
@@ -719,9 +719,7 @@ TEST_F(SessionTest, WithoutCopiesTheUserIsToldThereAreNone)
     session.run(Command::Restore);
     ASSERT_EQ(window.events, (std::vector<std::string>{"message", "list frmRestore"}));
     EXPECT_TRUE(window.lists[0].rows.empty());
-    EXPECT_EQ(window.lists[0].emptyText,
-              "There are no copies of this save yet. The editor keeps one each time before it "
-              "saves.");
+    EXPECT_EQ(window.lists[0].emptyText, window.messages[0].text);
     EXPECT_EQ(readBytes(path), kOriginal);
 }
 

@@ -196,18 +196,18 @@ std::string consequence(const Failure &failure)
     }
     if (failure.operation == Operation::Restore
         && (changedMeanwhile(failure.kind) || failure.kind == Failure::Kind::PartlyWritten)) {
-        if (failure.backupPath.empty()) {
-            // TRANSLATORS: A warning's last line, after the game wrote to
-            // the save while an earlier copy was put in its place.
-            return std::string(translate("Open the file again to see what it holds now."));
+        // TRANSLATORS: A warning's last line, after the game wrote to the
+        // save while an earlier copy was put in its place.
+        std::string text(translate("Open the file again to see what it holds now."));
+        if (!failure.backupPath.empty()) {
+            text += '\n';
+            // TRANSLATORS: On the line after "Open the file again ...": %1,
+            // on a line of its own, is the name of the copy the editor made
+            // of the save just before it put an earlier copy in its place.
+            text += format(translate("The copy made just before holds what it held before:\n%1"),
+                           {displayName(failure.backupPath)});
         }
-        // TRANSLATORS: A warning's last lines, after the game wrote to the
-        // save while an earlier copy was put in its place. %1, on a line of
-        // its own, is the name of the copy the editor made of the save
-        // just before.
-        return format(translate("Open the file again to see what it holds now. The copy made "
-                                "just before holds what it held before:\n%1"),
-                      {displayName(failure.backupPath)});
+        return text;
     }
     if (changedMeanwhile(failure.kind)) {
         if (failure.backupPath.empty()) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace kestrane::ui {
@@ -50,13 +51,6 @@ std::string title()
     return text;
 }
 
-std::string cancelCaption()
-{
-    // TRANSLATORS: The button that closes a list without doing anything:
-    // the system's own word for Cancel.
-    return std::string(translate("Cancel"));
-}
-
 std::string yesNo(bool yes)
 {
     if (yes) {
@@ -82,34 +76,30 @@ std::string valuesSentence(const gamefile::FieldValues &values, bool allItems)
                    byteToText(values[3]), yesNo(allItems)});
 }
 
-// The save's name and its folder, one line each.
-std::string nameAndFolder(const system::FileName &saveFile)
+// The save's name and its folder, one line each, and what it holds now:
+// its values, or why it has none.
+std::string aboutTheSave(const system::FileName &saveFile, const FileState &save)
 {
-    // TRANSLATORS: Above a list: the save's file name (%1), and on the
-    // next line the folder that holds it.
-    return format(translate("Save: %1"), {displayName(saveFile.lastPart())}) + "\n"
-        // TRANSLATORS: Above a list: the folder that holds the save (%1).
-        + format(translate("Folder: %1"), {displayName(saveFile.parent())});
-}
-
-// The save as it is now: its values, or why it has none.
-std::string saveNow(const FileState &save)
-{
+    // TRANSLATORS: Above a list: the save's file name (%1); the folder
+    // that holds it follows on the next line.
+    std::string text = format(translate("Save: %1"), {displayName(saveFile.lastPart())});
+    text += '\n';
+    // TRANSLATORS: Above a list: the folder that holds the save (%1).
+    text += format(translate("Folder: %1"), {displayName(saveFile.parent())});
+    text += '\n';
     switch (save.status) {
     case FileState::Status::Missing:
         // TRANSLATORS: Above a list of copies: no file has the save's name
         // any more (the game or the player deleted or renamed it).
-        return std::string(translate("The save is missing now."));
+        text += translate("The save is missing now.");
+        return text;
     case FileState::Status::Unreadable:
-        if (save.reason.empty()) {
-            // TRANSLATORS: Above a list of copies: the save could not be
-            // read, and the system gave no reason.
-            return std::string(translate("The save cannot be read now."));
-        }
         // TRANSLATORS: Above a list of copies: the save could not be read;
         // the system's reason follows on the next line.
-        return std::string(translate("The save cannot be read now:")) + "\n"
-            + sentence(save.reason);
+        text += translate("The save cannot be read now:");
+        text += '\n';
+        text += sentence(save.reason);
+        return text;
     case FileState::Status::Read:
         break;
     }
@@ -117,42 +107,33 @@ std::string saveNow(const FileState &save)
         // TRANSLATORS: Above a list of copies: the save ends before the
         // values (the game cut it short). %1 is its length in bytes, any
         // number from 0 up: word it so that it reads right for every number.
-        return format(translate("The save is cut short now: it is %1 bytes long."),
-                      {number(save.contents.size())});
+        text += format(translate("The save is cut short now: it is %1 bytes long."),
+                       {number(save.contents.size())});
+        return text;
     }
     // TRANSLATORS: Above a list of copies: %1 is the save's values as they
     // are now (the sentence "Health %1 (left) and ...").
-    return format(translate("Now: %1"), {valuesSentence(save.values, save.allItems)});
-}
-
-// The copy's number, or what stands for it on a copy without one.
-std::string copyNumber(const SaveCopy &copy)
-{
-    if (copy.numbered)
-        return number(copy.number);
-    // TRANSLATORS: In the list of copies, in place of a copy's number: the
-    // copy was made by the editor's first version (1.00), which did not
-    // number its copies. Keep it short.
-    return std::string(translate("earlier version"));
+    text += format(translate("Now: %1"), {valuesSentence(save.values, save.allItems)});
+    return text;
 }
 
 // Why a copy has no values, or that it holds what the save holds now.
-std::string copyNote(const SaveCopy &copy)
+std::string_view copyNote(const SaveCopy &copy)
 {
     if (copy.state.status != FileState::Status::Read) {
         // TRANSLATORS: In the list of copies: this copy could not be read
         // (or no longer exists), so its values are not shown.
-        return std::string(translate("Cannot be read"));
+        return translate("Cannot be read");
     }
     if (!copy.state.hasValues) {
         // TRANSLATORS: In the list of copies: this copy ends before the
         // values. %1 is its length in bytes, any number from 0 up.
-        return format(translate("Cut short: %1 bytes"), {number(copy.state.contents.size())});
+        return translate("Cut short: %1 bytes");
     }
     if (copy.sameAsSave) {
         // TRANSLATORS: In the list of copies: this copy holds exactly what
         // the save holds now. Keep it short.
-        return std::string(translate("Same as now"));
+        return translate("Same as now");
     }
     return {};
 }
@@ -161,33 +142,94 @@ ChoiceList::Row copyRow(const SaveCopy &copy)
 {
     ChoiceList::Row row;
     const std::string made = system::userDateTime(copy.made);
-    row.cells = {copyNumber(copy), made};
-    if (hasValues(copy.state)) {
-        for (const std::uint8_t value : copy.state.values)
-            row.cells.push_back(byteToText(value));
-        row.cells.push_back(yesNo(copy.state.allItems));
-    } else {
-        row.cells.resize(row.cells.size() + copy.state.values.size() + 1);
-    }
-    const std::string note = copyNote(copy);
-    row.cells.push_back(note);
-
     if (copy.numbered) {
+        row.cells.push_back(number(copy.number));
         // TRANSLATORS: How a screen reader reads a copy in the list: %1 is
         // its number, %2 the date and time it was made. Its values follow.
-        row.spoken = format(translate("Copy %1, made %2."), {number(copy.number), made});
+        row.spoken = format(translate("Copy %1, made %2."), {row.cells.back(), made});
     } else {
+        // TRANSLATORS: In the list of copies, in place of a copy's number:
+        // the copy was made by the editor's first version (1.00), which
+        // did not number its copies. Keep it short.
+        row.cells.emplace_back(translate("earlier version"));
         // TRANSLATORS: How a screen reader reads a copy made by the
         // editor's first version, which has no number; %1 is the date and
         // time it was made. Its values follow.
         row.spoken = format(translate("Copy made %1 by an earlier version."), {made});
     }
-    if (hasValues(copy.state))
-        row.spoken += " " + valuesSentence(copy.state.values, copy.state.allItems);
-    if (!note.empty())
-        row.spoken += " " + sentence(note);
+    row.cells.push_back(made);
+    if (hasValues(copy.state)) {
+        for (const std::uint8_t value : copy.state.values)
+            row.cells.push_back(byteToText(value));
+        row.cells.push_back(yesNo(copy.state.allItems));
+        row.spoken += ' ';
+        row.spoken += valuesSentence(copy.state.values, copy.state.allItems);
+    } else {
+        row.cells.resize(row.cells.size() + copy.state.values.size() + 1);
+    }
+    row.cells.push_back(format(copyNote(copy), {number(copy.state.contents.size())}));
+    if (!row.cells.back().empty()) {
+        row.spoken += ' ';
+        row.spoken += sentence(row.cells.back());
+    }
     return row;
 }
+
+// A list with its columns and buttons; the rows and the heading are the
+// caller's.
+ChoiceList newList(std::string_view name, std::span<const std::string_view> columns,
+                   std::span<const bool> numeric, std::string_view accept)
+{
+    ChoiceList list;
+    list.name = name;
+    list.title = title();
+    for (const std::string_view column : columns)
+        list.columns.emplace_back(translate(column));
+    list.numeric.assign(numeric.begin(), numeric.end());
+    list.emptyText = noCopiesText();
+    list.acceptCaption = translate(accept);
+    // TRANSLATORS: The button that closes a list without doing anything:
+    // the system's own word for Cancel.
+    list.cancelCaption = translate("Cancel");
+    return list;
+}
+
+constexpr std::string_view kCopyColumns[] = {
+    // TRANSLATORS: The list of copies' columns. Keep them short: a
+    // copy's number,
+    marked("Copy"),
+    // TRANSLATORS: the date and time the copy was made,
+    marked("Made"),
+    // TRANSLATORS: its four values: health, left (as the window's
+    // "Health:" and its left box),
+    marked("Health (left)"),
+    // TRANSLATORS: health, right,
+    marked("Health (right)"),
+    // TRANSLATORS: items left (as the window's "Item Left:"),
+    marked("Items"),
+    // TRANSLATORS: armor hits left (as the window's "Armor hits
+    // left:"),
+    marked("Armor"),
+    // TRANSLATORS: whether its item block is full (as the window's
+    // "Have All Items"), Yes or No,
+    marked("All items"),
+    // TRANSLATORS: and a note: "Same as now", "Cut short: %1 bytes",
+    // "Cannot be read".
+    marked("Note"),
+};
+constexpr bool kCopyNumeric[] = {true, false, true, true, true, true, false, false};
+
+constexpr std::string_view kSaveColumns[] = {
+    // TRANSLATORS: The list of saves' columns: the save's file name,
+    marked("Save"),
+    // TRANSLATORS: the folder that holds it,
+    marked("Folder"),
+    // TRANSLATORS: how many copies of it the editor keeps,
+    marked("Copies"),
+    // TRANSLATORS: and when the newest of them was made.
+    marked("Newest copy"),
+};
+constexpr bool kSaveNumeric[] = {false, false, true, false};
 
 }  // namespace
 
@@ -198,95 +240,47 @@ bool hasValues(const FileState &save)
 
 ChoiceList copiesList(const SaveCopies &copies)
 {
-    ChoiceList list;
-    list.name = "frmRestore";
-    list.title = title();
-    list.heading = nameAndFolder(copies.saveFile) + "\n" + saveNow(copies.save);
-    list.columns = {
-        // TRANSLATORS: The list of copies' columns. Keep them short: a
-        // copy's number,
-        std::string(translate("Copy")),
-        // TRANSLATORS: the date and time the copy was made,
-        std::string(translate("Made")),
-        // TRANSLATORS: its four values: health, left (as the window's
-        // "Health:" and its left box),
-        std::string(translate("Health (left)")),
-        // TRANSLATORS: health, right,
-        std::string(translate("Health (right)")),
-        // TRANSLATORS: items left (as the window's "Item Left:"),
-        std::string(translate("Items")),
-        // TRANSLATORS: armor hits left (as the window's "Armor hits
-        // left:"),
-        std::string(translate("Armor")),
-        // TRANSLATORS: whether its item block is full (as the window's
-        // "Have All Items"), Yes or No,
-        std::string(translate("All items")),
-        // TRANSLATORS: and a note: "Same as now", "Cut short: %1 bytes",
-        // "Cannot be read".
-        std::string(translate("Note")),
-    };
-    list.numeric = {true, false, true, true, true, true, false, false};
-    for (const SaveCopy &copy : copies.copies)
-        list.rows.push_back(copyRow(copy));
-    // TRANSLATORS: In place of the list of copies when a save has none.
-    list.emptyText = std::string(translate("There are no copies of this save yet. The editor "
-                                           "keeps one each time before it saves."));
     // TRANSLATORS: The button that puts the chosen copy in the save's
     // place. "&" comes before its access key.
-    list.acceptCaption = std::string(translate("&Restore"));
-    list.cancelCaption = cancelCaption();
-    list.initialRow = 0;
+    ChoiceList list = newList("frmRestore", kCopyColumns, kCopyNumeric, marked("&Restore"));
+    list.heading = aboutTheSave(copies.saveFile, copies.save);
+    for (const SaveCopy &copy : copies.copies)
+        list.rows.push_back(copyRow(copy));
     return list;
 }
 
 ChoiceList savesList(const std::vector<BackedUpSave> &saves, const SaveCopies *unusable,
                      std::size_t initialRow)
 {
-    ChoiceList list;
-    list.name = "frmRestoreSave";
-    list.title = title();
-    if (unusable)
-        list.heading = nameAndFolder(unusable->saveFile) + "\n" + saveNow(unusable->save) + "\n\n";
+    // TRANSLATORS: The button that shows the chosen save's copies. "&"
+    // comes before its access key.
+    ChoiceList list = newList("frmRestoreSave", kSaveColumns, kSaveNumeric, marked("&Show Copies"));
+    if (unusable) {
+        list.heading = aboutTheSave(unusable->saveFile, unusable->save);
+        list.heading += "\n\n";
+    }
     // TRANSLATORS: Above the list of saves that have earlier copies.
     list.heading += translate("Choose a save to see its copies.");
-    list.columns = {
-        // TRANSLATORS: The list of saves' columns: the save's file name,
-        std::string(translate("Save")),
-        // TRANSLATORS: the folder that holds it,
-        std::string(translate("Folder")),
-        // TRANSLATORS: how many copies of it the editor keeps,
-        std::string(translate("Copies")),
-        // TRANSLATORS: and when the newest of them was made.
-        std::string(translate("Newest copy")),
-    };
-    list.numeric = {false, false, true, false};
     for (const BackedUpSave &save : saves) {
-        ChoiceList::Row row;
-        const std::string name = displayName(save.saveFile.lastPart());
-        const std::string folder = displayName(save.saveFile.parent());
-        const std::string newest = system::userDateTime(save.newest);
-        row.cells = {name, folder, number(save.copies), newest};
+        ChoiceList::Row &row = list.rows.emplace_back();
+        row.cells = {displayName(save.saveFile.lastPart()), displayName(save.saveFile.parent()),
+                     number(save.copies), system::userDateTime(save.newest)};
         // TRANSLATORS: How a screen reader reads a save in the list: its
         // file name (%1), its folder (%2), how many copies it has (%3, any
         // number from 1 up) and when the newest was made (%4).
         row.spoken = format(translate("%1 in the folder %2. Copies: %3, the newest made %4."),
-                            {name, folder, number(save.copies), newest});
-        list.rows.push_back(std::move(row));
+                            {row.cells[0], row.cells[1], row.cells[2], row.cells[3]});
     }
-    list.emptyText = noCopiesText();
-    // TRANSLATORS: The button that shows the chosen save's copies. "&"
-    // comes before its access key.
-    list.acceptCaption = std::string(translate("&Show Copies"));
-    list.cancelCaption = cancelCaption();
     list.initialRow = initialRow < saves.size() ? initialRow : 0;
     return list;
 }
 
 std::string noCopiesText()
 {
-    // TRANSLATORS: Shown when no save has earlier copies to put back.
-    return std::string(translate("There are no earlier copies of any save yet. The editor keeps "
-                                 "a copy of a save each time before it saves it."));
+    // TRANSLATORS: Shown when there are no earlier copies to put back, of
+    // any save or of the one chosen.
+    return std::string(translate("There are no earlier copies yet. The editor keeps a copy of a "
+                                 "save each time before it saves it."));
 }
 
 std::string restoredText(const SaveCopy &copy, const gamefile::RestoreResult &result)
@@ -308,15 +302,18 @@ std::string restoredText(const SaveCopy &copy, const gamefile::RestoreResult &re
     }
     if (result.backupPath.empty())
         return text;
-    const std::string menu =
-        withoutAccessKey(translate(kMenus[0].caption)) + " \u2192 " + withoutAccessKey(restoreEntry());
+    std::string menu = withoutAccessKey(translate(kMenus[0].caption));
+    menu += " \u2192 ";
+    menu += withoutAccessKey(restoreEntry());
     const std::string_view kept =
         // TRANSLATORS: After an earlier copy was put in the save's place:
         // the save as it was is kept as a copy too. %2 is the menu entry
         // that lists the copies ("File → Restore Earlier Copy…", in your
         // words), %1, on a line of its own, the name of the copy.
         translate("The save as it was is kept as a copy, which \u201c%2\u201d can put back:\n%1");
-    return text + "\n\n" + format(kept, {displayName(result.backupPath.lastPart()), menu});
+    text += "\n\n";
+    text += format(kept, {displayName(result.backupPath.lastPart()), menu});
+    return text;
 }
 
 std::string withoutAccessKey(std::string_view caption)
