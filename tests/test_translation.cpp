@@ -456,6 +456,11 @@ TEST_P(EachCatalog, TranslatesTheListsOfCopies)
     for (std::size_t i = 0; i < english.sentences.size(); ++i)
         EXPECT_NE(translated.sentences[i], english.sentences[i]);
     EXPECT_NE(translated.words, english.words);
+    // Each list's accept button has one access key.
+    for (const ChoiceList &list : {copiesList({}), savesList({}, nullptr, 0)}) {
+        const std::string key = accessKey(list.acceptCaption);
+        EXPECT_TRUE(!key.empty() && key != "?") << list.acceptCaption;
+    }
     const std::string &title = translated.sentences.front();
     EXPECT_EQ(title.find('&'), std::string::npos) << title;
     EXPECT_FALSE(title.ends_with("\u2026")) << title;
