@@ -16,6 +16,7 @@
 #include "formtexts.h"
 #include "listdialog.h"
 #include "mainwindow.h"
+#include "restorelist.h"
 #include "testfiles.h"
 #include "translation.h"
 #include "twips.h"
@@ -391,36 +392,69 @@ TEST_F(EnglishWindow, FileMenuOffersTheCopiesAfterSave)
 
 // --- the list the user chooses a row from ----------------------------------
 
-// A list as long as the editor's lists grow: eight rows, dates and numbers
-// at their widest, a heading of two lines with a long folder, in the
-// language in use where the catalogs have its words.
-ui::ChoiceList sampleList()
+// The lists as the editor words them in the language in use, with their
+// texts at their longest: a save in a long folder, its twenty numbered
+// copies (as many as the editor keeps) and one the 1.00 version made, the
+// values at their widest, late in the evening on the last day of the year;
+// one copy the same as the save, one cut short, one that cannot be read.
+constexpr std::size_t kSampleCopies = 21;
+
+kestrane::system::FileName sampleSave()
 {
-    ui::ChoiceList list;
-    list.name = "frmRestore";
-    list.title = "Kestrane 4 - " + std::string(ui::translate(ui::kMenus[0].caption));
-    list.heading = "slot 1.sav - C:\\Users\\Player\\AppData\\Local\\VirtualStore\\Program Files "
-                   "(x86)\\Kestrane 4\\Saves\n"
-        + std::string(ui::translate(ui::fieldName(kestrane::gamefile::Field::HPL)))
-        + " 255, " + std::string(ui::translate(ui::layoutOf(ui::Control::ItemLabel).caption))
-        + " 255";
-    list.columns = {"#", "12/31/2026"};
-    for (const kestrane::gamefile::FieldInfo &info : kestrane::gamefile::kFieldMap)
-        list.columns.emplace_back(ui::translate(ui::fieldName(info.field)));
-    list.columns.emplace_back(ui::translate(ui::layoutOf(ui::Control::ItemsCheckBox).caption));
-    list.numeric = {true, false, true, true, true, true, false};
-    for (int row = 0; row < 8; ++row) {
-        ui::ChoiceList::Row cells;
-        cells.cells = {std::to_string(20 - row), "12/31/2026 11:5" + std::to_string(row) + " PM",
-                       "255", "128", "0", std::to_string(row * 30),
-                       std::string(ui::translate(ui::kMenus[1].caption))};
-        cells.spoken = cells.cells[0];
-        list.rows.push_back(std::move(cells));
+    return kestrane::system::FileName::fromUtf8(
+        "C:\\Users\\Player\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Kestrane "
+        "4\\Saves\\slot 1.sav");
+}
+
+kestrane::gamefile::FileState sampleState(std::uint8_t value, bool allItems)
+{
+    kestrane::gamefile::FileState state;
+    state.status = kestrane::gamefile::FileState::Status::Read;
+    state.contents.assign(kestrane::gamefile::kMinimumFileSize, 0);
+    state.hasValues = true;
+    state.values = {255, 255, 255, value};
+    state.allItems = allItems;
+    return state;
+}
+
+ui::ChoiceList copiesSample()
+{
+    using kestrane::gamefile::FileState;
+    kestrane::gamefile::SaveCopies copies;
+    copies.saveFile = sampleSave();
+    copies.save = sampleState(255, true);
+    for (std::size_t i = 0; i < kSampleCopies; ++i) {
+        kestrane::gamefile::SaveCopy &copy = copies.copies.emplace_back();
+        copy.numbered = i + 1 < kSampleCopies;
+        copy.number = copy.numbered ? 120 - i : 0;
+        copy.file = copies.saveFile.parent() / ("slot 1.sav." + std::to_string(copy.number));
+        copy.made = {2026, 12, 31, 23, static_cast<int>(59 - i), 59};
+        copy.state = sampleState(static_cast<std::uint8_t>(255 - i), i % 2 == 0);
+        copy.sameAsSave = i == 0;
     }
-    list.emptyText = ui::translate(ui::kMenus[0].entries[2].caption);
-    list.acceptCaption = ui::translate(ui::kMenus[0].entries[2].caption);
-    list.cancelCaption = ui::translate(ui::kMenus[0].entries[4].caption);
-    return list;
+    copies.copies[3].state.hasValues = false;
+    copies.copies[3].state.contents.assign(7116, 0);
+    copies.copies[4].state = {};
+    copies.copies[4].state.status = FileState::Status::Unreadable;
+    copies.copies[4].state.reason = "Access is denied.";
+    return ui::copiesList(copies);
+}
+
+// The saves that have copies, the open one cut short.
+ui::ChoiceList savesSample()
+{
+    kestrane::gamefile::SaveCopies unusable;
+    unusable.saveFile = sampleSave();
+    unusable.save.status = kestrane::gamefile::FileState::Status::Read;
+    unusable.save.contents.assign(7116, 0);
+    std::vector<kestrane::gamefile::BackedUpSave> saves;
+    for (int i = 0; i < 4; ++i) {
+        kestrane::gamefile::BackedUpSave &save = saves.emplace_back();
+        save.saveFile = sampleSave().parent() / ("slot " + std::to_string(i + 1) + ".sav");
+        save.copies = 20;
+        save.newest = {2026, 12, 31, 23, 59 - i, 0};
+    }
+    return ui::savesList(saves, &unusable, 0);
 }
 
 // The dialog over `owner` once it is up: made, filled and shown.
@@ -503,7 +537,7 @@ protected:
 // also the one chosen; the arrows move; Enter takes the row, Esc none.
 TEST_P(ListByKeyboard, TakesTheRowChosen)
 {
-    ui::ChoiceList list = sampleList();
+    ui::ChoiceList list = copiesSample();
     list.initialRow = GetParam().initialRow;
     HWND focus = nullptr;
     int focused = -2;
@@ -531,8 +565,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyboardCase{"DownEsc", 0, {VK_DOWN, VK_ESCAPE}, std::nullopt},
                       KeyboardCase{"InitialRowEnter", 3, {VK_RETURN}, 3},
                       KeyboardCase{"InitialRowUpEnter", 3, {VK_UP, VK_RETURN}, 2},
-                      KeyboardCase{"EndEnter", 0, {VK_END, VK_RETURN}, 7},
-                      KeyboardCase{"DownPastTheLastRowEnter", 7, {VK_DOWN, VK_RETURN}, 7}),
+                      KeyboardCase{"EndEnter", 0, {VK_END, VK_RETURN}, kSampleCopies - 1},
+                      KeyboardCase{"DownPastTheLastRowEnter", kSampleCopies - 1, {VK_DOWN, VK_RETURN},
+                                   kSampleCopies - 1}),
     [](const ::testing::TestParamInfo<KeyboardCase> &info) { return info.param.name; });
 
 class EnglishList : public ::testing::Test, protected WindowTest {
@@ -544,7 +579,7 @@ protected:
 // A double click takes the row clicked.
 TEST_F(EnglishList, DoubleClickTakesTheRow)
 {
-    const ListShown shown = showList(m_handle, sampleList(), [](HWND dialog) {
+    const ListShown shown = showList(m_handle, copiesSample(), [](HWND dialog) {
         HWND list = dialogControl(dialog, choiceids::lstChoices);
         RECT row{};
         row.left = LVIR_LABEL;
@@ -562,7 +597,7 @@ TEST_F(EnglishList, DoubleClickTakesTheRow)
 TEST_F(EnglishList, TakesTheTheme)
 {
     std::wstring buttonModule;
-    const ListShown shown = showList(m_handle, sampleList(), [&](HWND dialog) {
+    const ListShown shown = showList(m_handle, copiesSample(), [&](HWND dialog) {
         buttonModule = procedureModule(dialogControl(dialog, choiceids::cmdAccept));
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
@@ -574,9 +609,8 @@ TEST_F(EnglishList, TakesTheTheme)
 // like Esc, closes the dialog.
 TEST_F(EnglishList, NoRowsSaysSoAndTakesNone)
 {
-    ui::ChoiceList list = sampleList();
+    ui::ChoiceList list = copiesSample();
     list.rows.clear();
-    list.emptyText = "There are no copies of this save yet.";
     for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
         bool noList = false;
         bool acceptDisabled = false;
@@ -745,16 +779,25 @@ class ListInLanguage : public ::testing::TestWithParam<std::string>, protected W
 protected:
     void SetUp() override { ASSERT_TRUE(open(GetParam())) << GetParam(); }
     void TearDown() override { close(); }
+    void expectWhole(const ui::ChoiceList &list);
 };
 
-// At 100 %, then as moved to monitors at 150 and 200 % and back: every text
-// whole, and the dialog the same size at 100 % before and after.
+// Both lists at 100 %, then as moved to monitors at 150 and 200 % and back:
+// every text whole, and the dialog the same size at 100 % before and after.
 TEST_P(ListInLanguage, EveryTextShowsWhole)
 {
+    for (const ui::ChoiceList &list : {copiesSample(), savesSample()})
+        expectWhole(list);
+}
+
+void ListInLanguage::expectWhole(const ui::ChoiceList &list)
+{
+    SCOPED_TRACE(list.name);
+    std::printf("%s\n", list.name.c_str());
     std::vector<std::string> clipped;
     std::string before;
     std::string after;
-    const ListShown shown = showList(m_handle, sampleList(), [&](HWND dialog) {
+    const ListShown shown = showList(m_handle, list, [&](HWND dialog) {
         before = sizeOf(dialog);
         // As made at 100 %, then moved.
         for (const int move : {0, 144, 192, 96}) {
