@@ -399,6 +399,7 @@ void tst_frmEditor::menus_data()
 
     QTest::newRow("File") << "mnuFile" << "&File"
                           << QStringList{"mnuFileOpen=&Open", "mnuFileSave=&Save",
+                                         "mnuFileRestore=&Restore Earlier Copy…",
                                          "mnuFileSep=", "mnuFileExit=&Exit"};
     QTest::newRow("Help") << "mnuHelp" << "&Help"
                           << QStringList{"mnuFileHelp=&Help", "mnuHelpSep=",
