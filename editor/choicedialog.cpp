@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -43,22 +44,39 @@ QLabel *plainLabel(std::string_view utf8, const char *name, QWidget *parent)
 
 // The table of rows. Its size hint is the whole of every column, each as
 // wide as its widest cell and its header, and as many rows as it shows at
-// once; the dialog takes that room where the screen has it.
+// once; the dialog takes that room where the screen has it. Given more,
+// its last column takes the rest; given less, it scrolls sideways rather
+// than cut a column short.
 class ChoiceTree final : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
 
     QSize sizeHint() const override
     {
-        int width = 0;
-        for (int column = 0; column < columnCount(); ++column)
-            width += std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+        int width = columnsWidth();
         const int rows = std::min(topLevelItemCount(), kRowsShown);
         if (topLevelItemCount() > rows)
             width += verticalScrollBar()->sizeHint().width();
         const int height = header()->sizeHint().height() + rows * std::max(sizeHintForRow(0), 1);
         const int frame = 2 * frameWidth();
         return {width + frame, height + frame};
+    }
+
+protected:
+    // The viewport's new size.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        header()->setStretchLastSection(event->size().width() > columnsWidth());
+        QTreeWidget::resizeEvent(event);
+    }
+
+private:
+    int columnsWidth() const
+    {
+        int width = 0;
+        for (int column = 0; column < columnCount(); ++column)
+            width += std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+        return width;
     }
 };
 
