@@ -53,10 +53,12 @@ public:
 
     QSize sizeHint() const override
     {
-        int width = columnsWidth();
+        // Room for the vertical scroll bar even where the rows need none:
+        // given exactly the rows' and columns' room, a table can as well
+        // settle with both scroll bars, each taking the room the other
+        // needed. The last column takes it while there is no bar.
+        const int width = columnsWidth() + verticalScrollBar()->sizeHint().width();
         const int rows = std::min(topLevelItemCount(), kRowsShown);
-        if (topLevelItemCount() > rows)
-            width += verticalScrollBar()->sizeHint().width();
         const int height = header()->sizeHint().height() + rows * std::max(sizeHintForRow(0), 1);
         const int frame = 2 * frameWidth();
         return {width + frame, height + frame};

@@ -4,9 +4,9 @@
 // sentence, and in every language, at the scale the run was started with
 // (QT_SCALE_FACTOR, from CMake), no text of it is cut off.
 #include "choicedialog.h"
-#include "formlayout.h"
-#include "formtexts.h"
+#include "gamefile/restore.h"
 #include "qttranslations.h"
+#include "restorelist.h"
 #include "translation.h"
 
 #include <QAccessible>
@@ -39,11 +39,6 @@ QString qs(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string translated(std::string_view english)
-{
-    return std::string(ui::translate(english));
-}
-
 // A caption without its access key's "&", as it is drawn.
 QString drawn(QString caption)
 {
@@ -51,45 +46,74 @@ QString drawn(QString caption)
     return caption.replace(accessKey, QStringLiteral("\\1"));
 }
 
-// A save's earlier copies as a player sees them: the copy's number, when it
-// was made, the four values and the item block, newest first; one in the
-// middle made by the first version, without a number. The words are the
-// window's own in the language in use where it has them, and the longest
-// of their kind otherwise.
-ui::ChoiceList copiesList(int rows)
+using kestrane::gamefile::FileState;
+using kestrane::system::FileName;
+
+// A folder deep down, as a save under Proton has.
+const FileName kSaveFile = FileName::fromUtf8(
+    "/home/player/.local/share/Steam/steamapps/compatdata/2218750/pfx/drive_c/users/steamuser/"
+    "Documents/Kestrane 4/slot 1.sav");
+
+FileState readState(std::uint8_t health, bool allItems)
 {
-    using kestrane::gamefile::Field;
-    ui::ChoiceList list;
-    list.name = "frmRestore";
-    list.title = drawn(qs(translated(ui::kMenus[0].entries[2].caption))).toStdString();
-    const std::string hpl = translated(ui::fieldName(Field::HPL));
-    const std::string hpr = translated(ui::fieldName(Field::HPR));
-    const std::string item = translated(ui::fieldName(Field::Item));
-    const std::string armor = translated(ui::fieldName(Field::Armor));
-    const std::string allItems = translated(ui::layoutOf(ui::Control::ItemsCheckBox).caption);
-    list.heading = "slot 1.sav\n"
-                   "/home/player/.local/share/Steam/steamapps/compatdata/2218750/pfx/drive_c/"
-                   "users/steamuser/Documents/Kestrane 4\n"
-                   + hpl + " 17, " + hpr + " 34, " + item + " 51, " + armor + " 68";
-    list.columns = {"Copy", "Made", hpl, hpr, item, armor, allItems, "Same as now"};
-    list.numeric = {true, false, true, true, true, true, false, false};
-    for (int i = 0; i < rows; ++i) {
-        const int number = rows - i;
-        const bool firstVersion = i == rows / 2;
-        ui::ChoiceList::Row row;
-        const std::string copy = firstVersion ? "earlier version" : std::to_string(number);
-        const std::string made = "12/" + std::to_string(10 + i % 20) + "/2026 11:" + std::to_string(10 + i) + " PM";
-        const std::string values[] = {std::to_string(200 + i % 56), std::to_string(i), "255", std::to_string(99 - i)};
-        row.cells = {copy, made, values[0], values[1], values[2], values[3], i % 3 ? "Yes" : "No",
-                     i == 0 ? "Same as now" : ""};
-        row.spoken = "Copy " + copy + ", made " + made + ", " + hpl + " " + values[0] + ", " + hpr
-            + " " + values[1] + ", " + item + " " + values[2] + ", " + armor + " " + values[3];
-        list.rows.push_back(std::move(row));
+    FileState state;
+    state.status = FileState::Status::Read;
+    state.contents.assign(8192, 0);
+    state.hasValues = true;
+    state.values = {health, 255, 100, 68};
+    state.allItems = allItems;
+    return state;
+}
+
+// A save's copies as the editor lists them: `count` copies, newest first,
+// most of them numbered, the newest the same as the save now; where there
+// are enough, the last two made by the first version, one cut short and
+// one that cannot be read, as the session words them.
+ui::ChoiceList copiesList(int count)
+{
+    kestrane::gamefile::SaveCopies copies;
+    copies.saveFile = kSaveFile;
+    copies.save = readState(17, false);
+    for (int i = 0; i < count; ++i) {
+        kestrane::gamefile::SaveCopy &copy = copies.copies.emplace_back();
+        copy.file = FileName::fromUtf8("/home/player/.local/share/kestrane4-editor/backups/copy");
+        const bool firstVersion = count >= 6 && i >= count - 2;
+        copy.numbered = !firstVersion;
+        copy.number = firstVersion ? 0 : std::uint64_t(count - i);
+        copy.made = {2026, 12, 1 + i % 28, 23, 59 - i % 60, 1};
+        copy.state = readState(std::uint8_t(200 + i), i % 2 == 0);
+        copy.sameAsSave = i == 0;
+        if (count >= 6 && i == count / 2) {
+            copy.state = {};
+            copy.state.status = FileState::Status::Read;
+            copy.state.contents.assign(4000, 0);
+        } else if (count >= 6 && i == count / 2 + 1) {
+            copy.state = {};
+            copy.state.status = FileState::Status::Unreadable;
+        }
     }
-    list.emptyText = "There are no earlier copies of this save yet.";
-    list.acceptCaption = translated(ui::kMenus[0].entries[2].caption);
-    list.cancelCaption = "Cancel";
-    return list;
+    return ui::copiesList(copies);
+}
+
+// The saves that have copies, as the editor lists them when the save open
+// was cut short: that one first, then others in long folders.
+ui::ChoiceList savesList(int count)
+{
+    kestrane::gamefile::SaveCopies cutShort;
+    cutShort.saveFile = kSaveFile;
+    cutShort.save.status = FileState::Status::Read;
+    cutShort.save.contents.assign(4000, 0);
+    std::vector<kestrane::gamefile::BackedUpSave> saves;
+    for (int i = 0; i < count; ++i) {
+        kestrane::gamefile::BackedUpSave &save = saves.emplace_back();
+        save.saveFile = i == 0 ? kSaveFile
+                               : FileName::fromUtf8("/home/player/Games/kestrane-4/drive_c/Program Files "
+                                                    "(x86)/Kestrane 4/saves/slot "
+                                                    + std::to_string(i + 1) + ".sav");
+        save.copies = std::size_t(20 - i % 20);
+        save.newest = {2026, 12, 13, 13, 4 + i, 0};
+    }
+    return ui::savesList(saves, &cutShort, 0);
 }
 
 // Runs `act` on the next modal dialog once the user could type into it
@@ -390,8 +414,10 @@ void tst_ChoiceDialog::screenReaderReadsEachRow()
     };
     visit(QAccessible::queryAccessibleInterface(&dialog));
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char(','))));
+    QStringList captions{drawn(qs(list.acceptCaption)), qs(list.cancelCaption)};
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Restore Earlier Copy…")}));
+    captions.sort();
+    QCOMPARE(buttons, captions);
 }
 
 // --- text that fits -------------------------------------------------------------
@@ -399,10 +425,16 @@ void tst_ChoiceDialog::screenReaderReadsEachRow()
 void tst_ChoiceDialog::textFits_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::newRow("en") << QString();
+    QTest::addColumn<bool>("saves");  // the list of saves, else a save's copies
+    QStringList languages{QString()};
     for (const ui::BuiltInCatalog &catalog : ui::builtInCatalogs())
-        QTest::newRow(catalog.language.data()) << qs(catalog.language);
-    QTest::newRow("qps-ploc") << qs(ui::kPseudoLanguage);
+        languages << qs(catalog.language);
+    languages << qs(ui::kPseudoLanguage);
+    for (const QString &language : std::as_const(languages)) {
+        const QByteArray name = language.isEmpty() ? QByteArray("en") : language.toUtf8();
+        QTest::newRow(name + ", copies") << language << false;
+        QTest::newRow(name + ", saves") << language << true;
+    }
 }
 
 // Every text of the dialog, measured in the font its control draws with,
@@ -414,8 +446,10 @@ void tst_ChoiceDialog::textFits_data()
 void tst_ChoiceDialog::textFits()
 {
     QFETCH(QString, language);
+    QFETCH(bool, saves);
     QVERIFY(kestrane::editor::useLanguage(language.toStdString()));
-    const ui::ChoiceList list = copiesList(24);
+    // Twenty copies and two of the first version; or a dozen saves.
+    const ui::ChoiceList list = saves ? savesList(12) : copiesList(22);
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -495,8 +529,9 @@ void tst_ChoiceDialog::textFits()
     }
 
     const qreal scale = dialog.devicePixelRatioF();
-    qInfo("%s at %d %%: %dx%d px (%dx%d on the screen), %s, heading %s",
-          language.isEmpty() ? "en" : qPrintable(language), qRound(scale * 100), dialog.width(),
+    qInfo("%s, %s, at %d %%: %dx%d px (%dx%d on the screen), %s, heading %s",
+          language.isEmpty() ? "en" : qPrintable(language), saves ? "saves" : "copies",
+          qRound(scale * 100), dialog.width(),
           dialog.height(), qRound(dialog.width() * scale), qRound(dialog.height() * scale),
           scrolls ? "the table scrolls sideways" : "every column shown", heading->wordWrap() ? "wrapped" : "whole");
 }
