@@ -27,6 +27,15 @@ make_save "$work/slot 1.sav"
 cp "$save" "$work/original"
 backups=$XDG_DATA_HOME/kestrane4-editor/backups
 
+# Both lists, the saves' and a save's copies, are titled after the menu
+# entry.
+list_title='^Restore Earlier Copy$'
+
+# Whether the window ID is no longer shown.
+_gone() {
+    ! xdotool search --onlyvisible --name "$list_title" 2>/dev/null | grep -qx "$1"
+}
+
 # A visible window whose title matches PATTERN, other than the editor's own
 # (a message box carries the editor's title too).
 other_window() {
@@ -67,18 +76,18 @@ truncate -s 4000 "$save"
 cp "$save" "$work/cut-short"
 
 # File > Restore Earlier Copy… by its access keys. The save can no longer be
-# opened, so the list offers the saves that have copies; this one is chosen.
+# opened, so the list offers the saves that have copies, this one chosen
+# first; Enter shows its copies, newest first, in a list of the same title.
 xdotool key alt+f
 sleep 0.3
 xdotool key r
-saves_list=$(wait_for_other_window "$saves_title") ||
-    fail "File > Restore Earlier Copy… showed no list of saves"
+saves_list=$(wait_for_window "$list_title") || fail "File > Restore Earlier Copy… showed no list"
 xdotool key Return
-check "Enter takes the save chosen" within_10s no_window "^$saves_title\$"
-wait_for_other_window "$copies_title" >/dev/null || fail "choosing the save showed no list of its copies"
+check "Enter takes the save chosen" within_10s _gone "$saves_list"
+copies_list=$(wait_for_window "$list_title") || fail "choosing the save showed no list of its copies"
 sleep 0.3
 xdotool key End Return
-check "the copies' list closes on Enter" within_10s no_window "^$copies_title\$"
+check "End and Enter take the oldest copy" within_10s _gone "$copies_list"
 
 # The save is the one from before the first save, to the byte.
 check "the save holds what it held before the first save" within_10s same_bytes "$save" "$work/original"
