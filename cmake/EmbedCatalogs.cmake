@@ -166,7 +166,7 @@ set(_shared "")
 if(NOT WHOLE)
     list(REMOVE_DUPLICATES _keys)
     # Hex digits sort as their bytes do, and NUL, the end of a shorter
-    # string, sorts before every other byte: strcmp's order, which msgfmt's.
+    # string, sorts before every other byte: strcmp's order, msgfmt's own.
     list(SORT _keys)
     foreach(_key IN LISTS _keys)
         set("_at${_key}" ${_position})
