@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "choicedialog.h"
 #include "commandline.h"
 #include "fixedwindow.h"
 #include "formtexts.h"
@@ -447,6 +448,11 @@ bool MainWindow::askYesNo(const ui::Message &message)
     return box->exec() == QMessageBox::Yes;
 }
 
+std::optional<std::size_t> MainWindow::chooseFromList(const ui::ChoiceList &list)
+{
+    return editor::chooseFromList(list, this);
+}
+
 void MainWindow::focusField(Field field)
 {
     QLineEdit *box = textBox(field);
@@ -458,11 +464,6 @@ void MainWindow::close()
 {
     QMainWindow::close();
     QApplication::quit();
-}
-
-std::optional<std::size_t> MainWindow::chooseFromList(const ui::ChoiceList &)
-{
-    return std::nullopt;
 }
 
 }  // namespace kestrane::editor

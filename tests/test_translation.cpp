@@ -16,8 +16,11 @@
 #include <vector>
 
 namespace kestrane::ui {
-// tests/i18n/fixture.po, compiled by msgfmt: "little" and "big" endian.
+// tests/i18n/fixture.po, compiled by msgfmt: "little" and "big" endian,
+// built in as the programs' catalogs are.
 std::span<const BuiltInCatalog> testCatalogs();
+// The programs' catalogs, each as msgfmt wrote it.
+std::span<const BuiltInCatalog> msgfmtCatalogs();
 
 void PrintTo(const BuiltInCatalog &catalog, std::ostream *out)
 {
@@ -467,6 +470,83 @@ TEST_P(EachCatalog, TranslatesTheListsOfCopies)
     EXPECT_NE(withoutAccessKey(translate("&Restore Earlier Copy\u2026")).find(title),
               std::string::npos)
         << title;
+}
+
+// The texts of a .mo file, each original with its translation, read here on
+// their own rather than through the reader under test. Of a plural entry,
+// the singular and its first form.
+struct MoEntry {
+    std::string_view original;
+    std::string_view translation;
+};
+
+std::vector<MoEntry> moEntries(std::span<const unsigned char> mo)
+{
+    const bool bigEndian = mo[0] == 0x95;
+    const auto word = [&](std::size_t offset) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value << 8 | mo[offset + (bigEndian ? i : 3 - i)];
+        return value;
+    };
+    const auto text = [&](std::uint32_t table, std::uint32_t index) {
+        const std::size_t entry = table + 8 * std::size_t(index);
+        const std::string_view whole(reinterpret_cast<const char *>(mo.data()) + word(entry + 4),
+                                     word(entry));
+        return whole.substr(0, whole.find('\0'));
+    };
+    std::vector<MoEntry> entries;
+    for (std::uint32_t i = 0; i < word(8); ++i)
+        entries.push_back({text(word(12), i), text(word(16), i)});
+    return entries;
+}
+
+// An original as translate() is given it: "context\x04text" in its context.
+std::string_view shown(std::string_view original)
+{
+    const std::size_t context = original.find('\x04');
+    if (context == std::string_view::npos)
+        return translate(original);
+    return translate(original.substr(0, context), original.substr(context + 1));
+}
+
+// Built in, a catalog gives exactly what msgfmt's own file of it gives: the
+// same translation of each of its texts, and the English text itself for a
+// text that only other catalogs translate.
+TEST_P(EachCatalog, GivesWhatMsgfmtsOwnFileGives)
+{
+    std::span<const unsigned char> own;
+    for (const BuiltInCatalog &catalog : msgfmtCatalogs()) {
+        if (catalog.language == GetParam().language)
+            own = catalog.bytes;
+    }
+    ASSERT_FALSE(own.empty());
+    const std::optional<Catalog> ownCatalog = Catalog::read(own);
+    ASSERT_TRUE(ownCatalog);
+    const std::optional<Catalog> builtIn = Catalog::read(GetParam().bytes);
+    ASSERT_TRUE(builtIn);
+    EXPECT_EQ(builtIn->size(), ownCatalog->size());
+    EXPECT_EQ(builtIn->find(""), std::nullopt);
+
+    ASSERT_TRUE(useLanguage(GetParam().language));
+    std::set<std::string_view> translated;
+    for (const MoEntry &entry : moEntries(own)) {
+        if (entry.original.empty())
+            continue;  // the header
+        translated.insert(entry.original);
+        EXPECT_EQ(shown(entry.original), entry.translation) << entry.original;
+    }
+    EXPECT_GT(translated.size(), 50u);
+    for (const BuiltInCatalog &other : msgfmtCatalogs()) {
+        for (const MoEntry &entry : moEntries(other.bytes)) {
+            if (entry.original.empty() || translated.contains(entry.original))
+                continue;
+            const std::size_t context = entry.original.find('\x04');
+            const std::string_view english = context == std::string_view::npos
+                ? entry.original : entry.original.substr(context + 1);
+            EXPECT_EQ(shown(entry.original), english) << other.language << ": " << entry.original;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, EachCatalog, ::testing::ValuesIn(builtInCatalogs()),

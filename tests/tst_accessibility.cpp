@@ -209,6 +209,7 @@ void tst_Accessibility::menuCommands_data()
     // with their mnemonic.
     QTest::newRow("File, Open") << "File" << "Open" << "Ctrl+O";
     QTest::newRow("File, Save") << "File" << "Save" << "Ctrl+S";
+    QTest::newRow("File, Restore") << "File" << "Restore Earlier Copy…" << "Alt+R";
     QTest::newRow("File, Exit") << "File" << "Exit" << "Alt+E";
     QTest::newRow("Help, Help") << "Help" << "Help" << "Alt+H";
     QTest::newRow("Help, About") << "Help" << "About" << "Alt+A";
@@ -253,8 +254,8 @@ void tst_Accessibility::nothingReachableIsNameless()
             nameless << describe(iface);
     });
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
-    // Four boxes, the check box, two menus and their five commands.
-    QCOMPARE(controls, 12);
+    // Four boxes, the check box, two menus and their six commands.
+    QCOMPARE(controls, 13);
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <deque>
@@ -112,6 +113,8 @@ private slots:
     void helpDoesNothing();
     void exitClosesTheWindow();
     void changedOnDiskAsksWithNoAsTheDefault();
+    void restoreListsTheCopiesOverTheWindow_data();
+    void restoreListsTheCopiesOverTheWindow();
     void escapeOnTheChangedOnDiskQuestionWritesNothing();
 
 private:
@@ -399,6 +402,7 @@ void tst_frmEditor::menus_data()
 
     QTest::newRow("File") << "mnuFile" << "&File"
                           << QStringList{"mnuFileOpen=&Open", "mnuFileSave=&Save",
+                                         "mnuFileRestore=&Restore Earlier Copy…",
                                          "mnuFileSep=", "mnuFileExit=&Exit"};
     QTest::newRow("Help") << "mnuHelp" << "&Help"
                           << QStringList{"mnuFileHelp=&Help", "mnuHelpSep=",
@@ -956,6 +960,57 @@ void tst_frmEditor::changedOnDiskAsksWithNoAsTheDefault()
     });
     QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readFile(path), saveWith(1, 2, 3, 50));
+}
+
+void tst_frmEditor::restoreListsTheCopiesOverTheWindow_data()
+{
+    QTest::addColumn<QString>("fileName");  // a save of this test's own, its copies its own
+    QTest::addColumn<bool>("takeOldest");   // End and Enter; else Esc
+
+    QTest::newRow("the oldest copy put back") << "restore 1.dat" << true;
+    QTest::newRow("Esc changes nothing") << "restore 2.dat" << false;
+}
+
+// File > Restore Earlier Copy… shows the save's copies in a dialog over the
+// window, newest first; the oldest, taken by keyboard, is the save again,
+// to the byte, and the boxes show its values. Esc leaves all as it was.
+void tst_frmEditor::restoreListsTheCopiesOverTheWindow()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, takeOldest);
+    const QByteArray original = saveWith(1, 2, 3, 4);
+    const QString path = writeFile(fileName, original);
+    QVERIFY(m_window->loadFile(path));
+    for (const char *value : {"10", "20"}) {
+        box("txtHPL")->setText(QString::fromLatin1(value));
+        child<QAction>("mnuFileSave")->trigger();
+    }
+    const QByteArray saved = saveWith(20, 2, 3, 4);
+    QCOMPARE(readFile(path), saved);
+
+    int rows = -1;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal->objectName(), QStringLiteral("frmRestore"));
+        QCOMPARE(modal->parentWidget(), m_window);
+        auto *table = modal->findChild<QTreeWidget *>(QStringLiteral("lstChoices"));
+        QVERIFY(table);
+        rows = table->topLevelItemCount();
+        if (takeOldest) {
+            QTest::keyClick(table, Qt::Key_End);
+            QTest::keyClick(table, Qt::Key_Return);
+        } else {
+            QTest::keyClick(table, Qt::Key_Escape);
+        }
+    });
+    SeenMessage done;
+    if (takeOldest)
+        expectMessage(&done);
+    child<QAction>("mnuFileRestore")->trigger();
+    QCOMPARE(rows, 2);
+    QCOMPARE(readFile(path), takeOldest ? original : saved);
+    QCOMPARE(box("txtHPL")->text(), takeOldest ? QStringLiteral("1") : QStringLiteral("20"));
+    if (takeOldest)
+        QCOMPARE(done.icon, QMessageBox::Information);
 }
 
 QTEST_MAIN(tst_frmEditor)

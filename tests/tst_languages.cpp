@@ -409,7 +409,7 @@ void tst_Languages::pseudoLanguageMarksTheWindow()
     for (const kestrane::editor::PrefixFolder &place :
          kestrane::editor::prefixFolders({home.absolutePath().toStdString(), {}, {"player"}, {}}))
         texts << qs(place.name);
-    QCOMPARE(texts.size(), 8 + 2 + 5 + 2);
+    QCOMPARE(texts.size(), 8 + 2 + 6 + 2);
     for (const QString &text : std::as_const(texts)) {
         QVERIFY2(text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')),
                  qPrintable(QStringLiteral("not marked: ") + text));
