@@ -49,7 +49,9 @@ list_caption='^Restore Earlier Copy$'
 # reads it ("  Button: &Restore").
 list_shows() {
     "$wine" "$window_text" 'Restore Earlier Copy' >"$work/list" 2>&1
-    grep -qxF -- "$1" "$work/list" || { echo "the list reads:"$'\n'"$(cat "$work/list")" >&2; return 1; }
+    grep -qxF -- "$1" "$work/list" && return 0
+    echo "the list reads:"$'\n'"$(cat "$work/list")" >&2
+    return 1
 }
 # list_gone ID: the list that was up as ID is no longer.
 list_gone() {
@@ -67,7 +69,8 @@ xdotool windowfocus --sync "$editor_window"
 xdotool key alt+f
 sleep 0.3
 xdotool key r
-list_window=$(wait_for_window "$list_caption" 20) || fail "File > Restore Earlier Copy… showed no list"
+list_window=$(wait_for_window "$list_caption" 20) ||
+    fail "File > Restore Earlier Copy… showed no list"
 check "the save cut short brings up the list of saves with copies" \
     within_10s list_shows "  Button: &Show Copies"
 check "the list of saves says the save is cut short" \

@@ -566,8 +566,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyboardCase{"InitialRowEnter", 3, {VK_RETURN}, 3},
                       KeyboardCase{"InitialRowUpEnter", 3, {VK_UP, VK_RETURN}, 2},
                       KeyboardCase{"EndEnter", 0, {VK_END, VK_RETURN}, kSampleCopies - 1},
-                      KeyboardCase{"DownPastTheLastRowEnter", kSampleCopies - 1, {VK_DOWN, VK_RETURN},
-                                   kSampleCopies - 1}),
+                      KeyboardCase{"DownPastTheLastRowEnter", kSampleCopies - 1,
+                                   {VK_DOWN, VK_RETURN}, kSampleCopies - 1}),
     [](const ::testing::TestParamInfo<KeyboardCase> &info) { return info.param.name; });
 
 class EnglishList : public ::testing::Test, protected WindowTest {
@@ -737,19 +737,23 @@ std::vector<std::string> clippedTexts(HWND dialog, int dpi)
         column.mask = LVCF_TEXT;
         column.pszText = text;
         column.cchTextMax = 256;
-        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c),
+                     reinterpret_cast<LPARAM>(&column));
         RECT room{};
-        SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&room));
+        SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(c),
+                     reinterpret_cast<LPARAM>(&room));
         InflateRect(&room, -pad, 0);
         report("the header " + utf8(text), textExtent(header, fontOf(header), text), room);
-        columnsWidth += static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        columnsWidth +=
+            static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
         for (int r = 0; r < rows; ++r) {
             wchar_t cell[256] = {};
             LVITEMW item{};
             item.iSubItem = c;
             item.pszText = cell;
             item.cchTextMax = 256;
-            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r),
+                         reinterpret_cast<LPARAM>(&item));
             RECT cellRoom{};
             cellRoom.top = c;
             cellRoom.left = LVIR_LABEL;
@@ -770,8 +774,9 @@ std::vector<std::string> clippedTexts(HWND dialog, int dpi)
                 (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) ? " down" : "",
                 (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) ? " across" : "");
     if (columnsWidth > inside.right && dialogRect.right - dialogRect.left < area.right - area.left)
-        clipped.push_back("the columns need " + std::to_string(columnsWidth) + " pixels, the list has "
-                          + std::to_string(inside.right) + ", and the dialog could grow");
+        clipped.push_back("the columns need " + std::to_string(columnsWidth)
+                          + " pixels, the list has " + std::to_string(inside.right)
+                          + ", and the dialog could grow");
     return clipped;
 }
 

@@ -159,8 +159,9 @@ void ListDialog::onInit()
     // Centred over the window it belongs to.
     RECT owner{};
     GetWindowRect(GetWindow(m_dialog, GW_OWNER), &owner);
-    const RECT frame = windowRectForClient(client.cx, client.cy, GetWindowLongW(m_dialog, GWL_STYLE),
-                                           GetWindowLongW(m_dialog, GWL_EXSTYLE), false, m_dpi);
+    const RECT frame =
+        windowRectForClient(client.cx, client.cy, GetWindowLongW(m_dialog, GWL_STYLE),
+                            GetWindowLongW(m_dialog, GWL_EXSTYLE), false, m_dpi);
     place(owner.left + (width(owner) - width(frame)) / 2,
           owner.top + (height(owner) - height(frame)) / 2, client);
 
@@ -269,7 +270,8 @@ SIZE ListDialog::layOut()
         std::max(captionWidth(dc, widen(m_list.acceptCaption)),
                  captionWidth(dc, widen(m_list.cancelCaption)))
             + 2 * px(kButtonPadding));
-    const int buttonHeight = std::max(px(kButtonHeight), static_cast<int>(metrics.tmHeight) + px(kButtonPadding));
+    const int buttonHeight =
+        std::max(px(kButtonHeight), static_cast<int>(metrics.tmHeight) + px(kButtonPadding));
 
     // The columns: as wide as the list view sizes them to their cells, and
     // never narrower than their widest text, header or cell, and the room
@@ -363,7 +365,8 @@ SIZE ListDialog::layOut()
     const auto put = [](HWND window, int left, int top, int w, int h) {
         SetWindowPos(window, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    put(control(lblHeading), margin, margin, contentWidth, headingHeight > 0 ? headingHeight - gap : 0);
+    put(control(lblHeading), margin, margin, contentWidth,
+        headingHeight > 0 ? headingHeight - gap : 0);
     const int listTop = margin + headingHeight;
     put(m_listView ? m_listView : control(lblEmpty), margin, listTop, contentWidth, listHeight);
     const int buttonTop = listTop + listHeight + gap;
@@ -390,8 +393,10 @@ void ListDialog::place(int left, int top, SIZE client)
     outerWidth += client.cx - inside.right;
     outerHeight += client.cy - inside.bottom;
     const RECT area = workArea(m_dialog);
-    left = std::max(static_cast<int>(area.left), std::min(left, static_cast<int>(area.right) - outerWidth));
-    top = std::max(static_cast<int>(area.top), std::min(top, static_cast<int>(area.bottom) - outerHeight));
+    left = std::max(static_cast<int>(area.left),
+                    std::min(left, static_cast<int>(area.right) - outerWidth));
+    top = std::max(static_cast<int>(area.top),
+                   std::min(top, static_cast<int>(area.bottom) - outerHeight));
     SetWindowPos(m_dialog, nullptr, left, top, outerWidth, outerHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
