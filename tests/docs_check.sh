@@ -151,16 +151,17 @@ check "\"Undo an edit\" shows the list of copies on Windows" \
     grep -qF -- '](docs/screenshot-restore-windows.png)' <<<"$undo_section"
 
 # --- the boxes, word for word ------------------------------------------------------
-# Each line of each text of the template, after its sources and a tab:
-# "own" for the warnings and questions the editor words (ui/messages.cpp)
-# and "reason" for the reasons it gives itself (system/fileerror.cpp),
-# which a box ends with a full stop; "other" for the rest. Texts with a
-# context (the full stop itself) are left out.
+# Each line of each text of the template, after its kind and a tab: "own"
+# for the warnings and questions the editor words (those of
+# ui/messages.cpp, and any other that starts as a warning does, "Cannot
+# ..."), "reason" for the reasons it gives itself (system/fileerror.cpp),
+# which a box ends with a full stop, and "other" for the rest. Texts with
+# a context (the full stop itself) are left out.
 catalog_lines() {
     awk '
         function emit(   n, i, parts, kind) {
             kind = "other"
-            if (refs ~ / ui\/messages\.cpp/) kind = "own"
+            if (refs ~ / ui\/messages\.cpp/ || id ~ /^Cannot /) kind = "own"
             if (refs ~ / system\/fileerror\.cpp/) kind = "reason"
             n = split(id, parts, /\\n/)
             for (i = 1; i <= n; i++) {
@@ -240,7 +241,7 @@ for page in README.md BUILDING.md "$work/README.txt"; do
 done
 caption=$(sed -n 's/.*kWindowCaption = "\([^"]*\)".*/\1/p' ui/formtexts.h)
 check "ui/formtexts.h gives the window's title" test -n "$caption"
-captions=$(grep -o -F -- "**$caption**" "$readme" | wc -l)
+captions=$({ grep -o -F -- "**$caption**" "$readme" || true; } | wc -l)
 check "the README names the window's title, **$caption**, once (it does $captions times)" test "$captions" -eq 1
 
 # --- README.txt ----------------------------------------------------------------------
