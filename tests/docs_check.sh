@@ -34,11 +34,11 @@ readme=$sources/README.md
 cd "$sources"
 make_work_dir
 
-# parts PART PAGE: the page's parts of that kind, one a line
-# (tests/lib/markdown_parts.lua).
-parts() {
-    pandoc --from gfm --to plain --wrap=none -M part="$1" \
-        --lua-filter "$sources/tests/lib/markdown_parts.lua" "$2" | grep -v '^$' || true
+# pieces KIND PAGE: the page's pieces of that kind, one a line
+# (tests/lib/markdown_pieces.lua).
+pieces() {
+    pandoc --from gfm --to plain --wrap=none -M keep="$1" \
+        --lua-filter "$sources/tests/lib/markdown_pieces.lua" "$2" | grep -v '^$' || true
 }
 
 # section HEADING: the README's lines under "## HEADING", up to the next
@@ -138,7 +138,7 @@ ci_runs_tests() {
 check ".ci/run runs scripts/run-tests.sh, the test command the README names" ci_runs_tests
 
 # --- undoing an edit ---------------------------------------------------------------
-undo_steps=$(parts steps "$readme" | awk -F '\t' '$1 == "Undo an edit" { print $2 }')
+undo_steps=$(pieces steps "$readme" | awk -F '\t' '$1 == "Undo an edit" { print $2 }')
 check "the README has a section \"Undo an edit\"" test -n "$undo_steps"
 check "\"Undo an edit\" takes one to four steps (it takes ${undo_steps:-none})" \
     test "${undo_steps:-0}" -ge 1 -a "${undo_steps:-99}" -le 4
@@ -159,15 +159,15 @@ check "\"Undo an edit\" shows the list of copies on Windows" \
 # a context (the full stop itself) are left out.
 catalog_lines() {
     awk '
-        function emit(   n, i, parts, kind) {
+        function emit(   n, i, lines, kind) {
             kind = "other"
             if (refs ~ / ui\/messages\.cpp/ || id ~ /^Cannot /) kind = "own"
             if (refs ~ / system\/fileerror\.cpp/) kind = "reason"
-            n = split(id, parts, /\\n/)
+            n = split(id, lines, /\\n/)
             for (i = 1; i <= n; i++) {
-                gsub(/\\"/, "\"", parts[i])
-                gsub(/\\\\/, "\\", parts[i])
-                if (parts[i] != "") print kind "\t" parts[i]
+                gsub(/\\"/, "\"", lines[i])
+                gsub(/\\\\/, "\\", lines[i])
+                if (lines[i] != "") print kind "\t" lines[i]
             }
         }
         /^#: / { refs = refs " " substr($0, 4); next }
@@ -192,7 +192,7 @@ printf '%s\n' "$patterns" | cut -f 2- >"$work/patterns"
 
 # What the README quotes, less the lines that are only a stand-in in
 # square brackets ("[the reason]").
-quoted=$(parts quotes "$readme" | grep -v -E '^\[[^]]*\]\.?$' || true)
+quoted=$(pieces quotes "$readme" | grep -v -E '^\[[^]]*\]\.?$' || true)
 printf '%s\n' "$quoted" >"$work/quoted"
 check "the README quotes the editor's boxes" test -n "$quoted"
 quoted_in_catalog() {
@@ -245,7 +245,7 @@ captions=$({ grep -o -F -- "**$caption**" "$readme" || true; } | wc -l)
 check "the README names the window's title, **$caption**, once (it does $captions times)" test "$captions" -eq 1
 
 # --- README.txt ----------------------------------------------------------------------
-names=$(parts names "$readme")
+names=$(pieces names "$readme")
 names_not_sentences() {
     local found
     found=$(grep -E $'^bold\t.*[.?!:]$' <<<"$names" | cut -f 2- || true)

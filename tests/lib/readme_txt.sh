@@ -42,8 +42,8 @@ readme_txt_is_plain() {
 # and code text of the README in double quotes, on one line.
 readme_txt_quotes_names() {
     local file=$1 text=$2 names name missing=()
-    names=$(pandoc --from gfm --to plain --wrap=none -M part=names \
-        --lua-filter "$sources/tests/lib/markdown_parts.lua" "$sources/README.md" |
+    names=$(pandoc --from gfm --to plain --wrap=none -M keep=names \
+        --lua-filter "$sources/tests/lib/markdown_pieces.lua" "$sources/README.md" |
         grep -v '^$' | cut -f 2-) ||
         { echo "no bold or code text found in README.md" >&2; return 1; }
     while IFS= read -r name; do

@@ -1,22 +1,22 @@
--- A pandoc filter for the tests of the README: it keeps one kind of part of
--- a page and drops the rest, for `pandoc --to plain --wrap=none` to print
--- (blank lines between the parts):
+-- A pandoc filter for the tests of the README: it keeps one kind of piece
+-- of a page and drops the rest, for `pandoc --to plain --wrap=none` to
+-- print (blank lines between the pieces):
 --
---   -M part=quotes   the text of every block quote, as the README quotes
+--   -M keep=quotes   the text of every block quote, as the README quotes
 --                    the editor's boxes: one line of the box a line (a hard
 --                    line break or a new paragraph starts one)
---   -M part=names    every **bold** text and every `code` text, one a line,
+--   -M keep=names    every **bold** text and every `code` text, one a line,
 --                    after "bold" or "code" and a tab: the names on the
 --                    screen and the text to type
---   -M part=steps    one line for each section of the page (## and
+--   -M keep=steps    one line for each section of the page (## and
 --                    below): its heading's text, a tab, and how many
 --                    numbered steps the section itself holds
 
-local part = nil
+local keep = nil
 
 local function meta(m)
-  if m.part then
-    part = pandoc.utils.stringify(m.part)
+  if m.keep then
+    keep = pandoc.utils.stringify(m.keep)
   end
 end
 
@@ -45,7 +45,7 @@ end
 
 -- Each heading of level 2 or more, and the items of the numbered lists
 -- that follow it up to the next heading (the page's own lists: a list
--- within a list item is part of that step).
+-- within a list item belongs to that step).
 local function steps(doc)
   local blocks = pandoc.List()
   local heading = nil
@@ -69,14 +69,14 @@ local function steps(doc)
 end
 
 local function choose(doc)
-  if part == "quotes" then
+  if keep == "quotes" then
     return quotes(doc)
-  elseif part == "names" then
+  elseif keep == "names" then
     return names(doc)
-  elseif part == "steps" then
+  elseif keep == "steps" then
     return steps(doc)
   end
-  error("markdown_parts.lua: give -M part=quotes, names or steps")
+  error("markdown_pieces.lua: give -M keep=quotes, names or steps")
 end
 
 return {
