@@ -3,6 +3,7 @@
 #include "system/clock.h"
 #include "system/folders.h"
 #include "system/names.h"
+#include "system/replacefile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -152,6 +153,7 @@ struct Copy {
     bool numbered = false;
     std::uint64_t counter = 0;  // the number; for earlier copies the "-N"
     NativeString utcTime;       // earlier copies only
+    NativeString localTime;     // numbered copies only
     FileName file;
 };
 
@@ -177,6 +179,7 @@ bool readNumbered(NativeView rest, const BackupSet &set, Copy &copy)
     if (digits.size() < kShortestCounter || !readNumber(digits, copy.counter))
         return false;
     copy.numbered = true;
+    copy.localTime = NativeString(rest.substr(timeStart, kLocalTimeLength));
     return true;
 }
 
@@ -207,8 +210,7 @@ bool hasPrefix(const NativeString &name, const BackupSet &set)
         && system::comparedForm(name.substr(0, set.prefix.size())) == set.comparedPrefix;
 }
 
-// The copies of the set in `folder`, newest first. Only a whole listing
-// shows which copies are the newest; a failed one is returned as such.
+// The copies of the set among `files` (names in `folder`), newest first.
 //
 // A copy whose number no next one can follow is none of them: one numbered
 // above kLastCounter, or one of an unbroken run of numbers that ends at
@@ -217,13 +219,10 @@ bool hasPrefix(const NativeString &name, const BackupSet &set)
 // newest, it would leave the next copy no number, and every save would be
 // refused. It is left as it is: not the newest, not compared with the
 // save, and neither counted among the copies kept nor deleted.
-std::error_code listCopies(const FileName &folder, const BackupSet &set,
-                           std::vector<Copy> &copies)
+std::vector<Copy> copiesAmong(const FileName &folder, const std::vector<FileName> &files,
+                              const BackupSet &set)
 {
-    copies.clear();
-    std::vector<FileName> files;
-    if (const std::error_code error = listFiles(folder, files))
-        return error;
+    std::vector<Copy> copies;
     for (const FileName &file : files) {
         const NativeString &name = file.native();
         if (!hasPrefix(name, set))
@@ -243,6 +242,19 @@ std::error_code listCopies(const FileName &folder, const BackupSet &set,
     for (; first != copies.end() && first->numbered && first->counter + 1 >= beyond; ++first)
         beyond = std::min(beyond, first->counter);
     copies.erase(copies.begin(), first);
+    return copies;
+}
+
+// The copies of the set in `folder`, newest first. Only a whole listing
+// shows which copies are the newest; a failed one is returned as such.
+std::error_code listCopies(const FileName &folder, const BackupSet &set,
+                           std::vector<Copy> &copies)
+{
+    copies.clear();
+    std::vector<FileName> files;
+    if (const std::error_code error = listFiles(folder, files))
+        return error;
+    copies = copiesAmong(folder, files, set);
     return {};
 }
 
@@ -262,6 +274,139 @@ bool holdsExactly(const FileName &file, std::span<const std::uint8_t> contents,
             return false;
     }
     return true;
+}
+
+// The value of `count` digits at `at`, which readNumbered or readEarlier
+// found to be digits.
+int digitsAt(NativeView text, std::size_t at, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i)
+        value = value * 10 + static_cast<int>(text[i] - '0');
+    return value;
+}
+
+// When a copy was made, in the user's time zone: a numbered copy's name
+// holds that time itself, "2026-12-12 23-45-01"; an earlier version's the
+// UTC time, "2026-12-12 23-45-01.123".
+system::LocalTime madeAt(const Copy &copy)
+{
+    const NativeView time = copy.numbered ? NativeView(copy.localTime) : NativeView(copy.utcTime);
+    system::LocalTime made{.year = digitsAt(time, 0, 4),
+                           .month = digitsAt(time, 5, 2),
+                           .day = digitsAt(time, 8, 2),
+                           .hour = digitsAt(time, 11, 2),
+                           .minute = digitsAt(time, 14, 2),
+                           .second = digitsAt(time, 17, 2)};
+    if (copy.numbered)
+        return made;
+    using namespace std::chrono;
+    const year_month_day date{year{made.year}, month{static_cast<unsigned>(made.month)},
+                              day{static_cast<unsigned>(made.day)}};
+    if (!date.ok() || made.hour > 23 || made.minute > 59 || made.second > 60)
+        return made;  // no time a clock shows: as the name has it
+    return system::localTime(sys_days{date} + hours{made.hour} + minutes{made.minute}
+                             + seconds{made.second} + milliseconds{digitsAt(time, 20, 3)});
+}
+
+BackupCopy backupCopy(const Copy &copy)
+{
+    return {.file = copy.file,
+            .numbered = copy.numbered,
+            .number = copy.numbered ? copy.counter : 0,
+            .made = madeAt(copy)};
+}
+
+// A record of a set of copies is named as its copies begin, "<save's
+// name> <tag>", with this after it.
+constexpr std::string_view kRecordEnding = ".save";
+// A Windows name has at most 32,767 UTF-16 units.
+constexpr std::uint64_t kLongestRecord = 65536;
+
+NativeString recordName(const BackupSet &set)
+{
+    return set.prefix + set.tag + native(kRecordEnding);
+}
+
+// The set a record's name belongs to; false for a name that is none.
+bool readRecordName(const NativeString &name, BackupSet &set)
+{
+    const std::size_t ending = kRecordEnding.size();
+    if (name.size() < 2 + kTagLength + ending
+        || !NativeView(name).ends_with(NativeView(native(kRecordEnding))))
+        return false;
+    const std::size_t tagStart = name.size() - ending - kTagLength;
+    if (name[tagStart - 1] != ' ')
+        return false;
+    for (std::size_t i = tagStart; i < tagStart + kTagLength; ++i) {
+        if (!isDigit(name[i]) && !(name[i] >= 'a' && name[i] <= 'f'))
+            return false;
+    }
+    set.prefix = name.substr(0, tagStart);
+    set.comparedPrefix = system::comparedForm(set.prefix);
+    set.tag = name.substr(tagStart, kTagLength);
+    return true;
+}
+
+// The save's full name as its record holds it: each unit of the system's
+// name, its low byte first.
+std::vector<std::uint8_t> recordBytes(const NativeString &saveName)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(saveName.size() * sizeof(NativeChar));
+    for (const NativeChar unit : saveName) {
+        const auto value = static_cast<std::make_unsigned_t<NativeChar>>(unit);
+        for (std::size_t byte = 0; byte < sizeof(NativeChar); ++byte)
+            bytes.push_back(static_cast<std::uint8_t>((value >> (8 * byte)) & 0xFFU));
+    }
+    return bytes;
+}
+
+// The full name a record holds; false when it cannot be read or holds
+// no such name.
+bool readRecord(const FileName &record, const FileWrapper &wrap, FileName &saveFile)
+{
+    std::error_code error;
+    const std::unique_ptr<OpenFile> file = system::openFile(record, OpenMode::Read, wrap, error);
+    if (!file || file->size() == 0 || file->size() > kLongestRecord
+        || file->size() % sizeof(NativeChar) != 0)
+        return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+    if (file->readAt(0, bytes))
+        return false;
+    NativeString name(bytes.size() / sizeof(NativeChar), NativeChar{});
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        std::make_unsigned_t<NativeChar> unit = 0;
+        for (std::size_t byte = 0; byte < sizeof(NativeChar); ++byte)
+            unit |= static_cast<std::make_unsigned_t<NativeChar>>(
+                static_cast<std::make_unsigned_t<NativeChar>>(bytes[i * sizeof(NativeChar) + byte])
+                << (8 * byte));
+        name[i] = static_cast<NativeChar>(unit);
+    }
+    saveFile = FileName(std::move(name));
+    return !system::hasNul(saveFile) && saveFile.isAbsolute();
+}
+
+// The name a record keeps of the save: a full one.
+FileName fullName(const FileName &saveFile)
+{
+    if (saveFile.isAbsolute() || saveFile.lastPart().empty())
+        return saveFile;
+    return FileName(system::realFolder(saveFile)) / saveFile.lastPart();
+}
+
+// Writes the set's record when it is missing or names the save otherwise.
+// Whatever fails here leaves the copy as it is, and the record as it was.
+void recordSave(const FileName &folder, const BackupSet &set, const FileName &saveFile,
+                const FileWrapper &wrap)
+{
+    const FileName name = fullName(saveFile);
+    if (!name.isAbsolute())
+        return;
+    const std::vector<std::uint8_t> bytes = recordBytes(name.native());
+    const FileName record = folder / FileName(recordName(set));
+    if (!holdsExactly(record, bytes, wrap))
+        system::replaceContents(record, bytes, {.wrap = wrap});
 }
 
 }  // namespace
@@ -304,14 +449,16 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
         return error;
 
     // The copies there are tell the number of the next one.
+    const BackupSet set = backupSet(saveFile);
     std::vector<Copy> copies;
-    if ((error = listCopies(folder, backupSet(saveFile), copies)))
+    if ((error = listCopies(folder, set, copies)))
         return error;
     // A copy that holds these very bytes already, the newest of this save,
     // stands for this one too: saves that change nothing push no older
     // copy out.
     if (!copies.empty() && holdsExactly(copies.front().file, contents, wrap)) {
         copy = copies.front().file;
+        recordSave(folder, set, saveFile, wrap);
         return {};
     }
 
@@ -345,6 +492,7 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
         return error;
     }
     copy = std::move(name);
+    recordSave(folder, set, saveFile, wrap);
     return {};
 }
 
@@ -359,6 +507,37 @@ void pruneBackups(const FileName &folder, const FileName &saveFile,
     const std::size_t others = keep.empty() ? kBackupsKept : kBackupsKept - 1;
     for (std::size_t i = others; i < copies.size(); ++i)
         removeFile(copies[i].file);
+}
+
+std::error_code listBackups(const FileName &folder, const FileName &saveFile,
+                            std::vector<BackupCopy> &copies)
+{
+    copies.clear();
+    std::vector<Copy> found;
+    if (const std::error_code error = listCopies(folder, backupSet(saveFile), found))
+        return error;
+    for (const Copy &copy : found)
+        copies.push_back(backupCopy(copy));
+    return {};
+}
+
+std::error_code listRecordedSaves(const FileName &folder, const FileWrapper &wrap,
+                                  std::vector<RecordedSave> &saves)
+{
+    saves.clear();
+    std::vector<FileName> files;
+    if (const std::error_code error = listFiles(folder, files))
+        return system::isMissingFile(error) ? std::error_code() : error;
+    for (const FileName &file : files) {
+        BackupSet set;
+        RecordedSave save;
+        if (!readRecordName(file.native(), set) || !readRecord(folder / file, wrap, save.saveFile))
+            continue;
+        for (const Copy &copy : copiesAmong(folder, files, set))
+            save.copies.push_back(backupCopy(copy));
+        saves.push_back(std::move(save));
+    }
+    return {};
 }
 
 }  // namespace kestrane::gamefile

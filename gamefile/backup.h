@@ -2,6 +2,7 @@
 // save that fails partway can always be undone by hand.
 #pragma once
 
+#include "system/clock.h"
 #include "system/rawfile.h"
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <system_error>
+#include <vector>
 
 namespace kestrane::gamefile {
 
@@ -72,5 +74,41 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 // copy for the newest, nor number the next one after it.
 void pruneBackups(const system::FileName &folder, const system::FileName &saveFile,
                   const system::FileName &keep);
+
+// One copy of a save in the backups folder, as its name tells it.
+struct BackupCopy {
+    system::FileName file{};  // the copy itself, by its full name
+    // Numbered copies, by their numbers; copies named as earlier versions
+    // named them have none (0) and are older than every numbered one.
+    bool numbered = false;
+    std::uint64_t number = 0;
+    // When it was made, in the user's time zone: the local time a numbered
+    // copy's name holds, or the UTC time of an earlier version's name.
+    system::LocalTime made{};
+};
+
+// The copies of saveFile in `folder`, newest first, as makeBackup and
+// pruneBackups take them: numbered copies by their numbers, then earlier
+// versions' copies by their times. Copies whose numbers no next one could
+// follow are not among them: such names were given by hand (see
+// pruneBackups), and a copy listed as the newest must be the save as it
+// was before its last edit. A failure to read the folder is returned, with
+// `copies` empty.
+std::error_code listBackups(const system::FileName &folder, const system::FileName &saveFile,
+                            std::vector<BackupCopy> &copies);
+
+// A save that the folder keeps a record of (see makeBackup), by the name
+// the record holds, and its copies there, newest first.
+struct RecordedSave {
+    system::FileName saveFile{};
+    std::vector<BackupCopy> copies{};
+};
+
+// Every record in `folder` that holds a full name, with the copies of its
+// set (which may be none), in no particular order. Records are read through
+// `wrap` when there is one. A folder that does not exist holds none; any
+// other failure to read it is returned, with `saves` empty.
+std::error_code listRecordedSaves(const system::FileName &folder, const system::FileWrapper &wrap,
+                                  std::vector<RecordedSave> &saves);
 
 }  // namespace kestrane::gamefile

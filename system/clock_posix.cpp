@@ -1,6 +1,15 @@
 #include "clock.h"
 
+#include "utf.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <string_view>
 
 namespace kestrane::system {
 
@@ -13,6 +22,201 @@ LocalTime localTime(std::chrono::system_clock::time_point time)
         return {};
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
             local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+namespace {
+
+std::string isoDateTime(const LocalTime &time)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.year, time.month, time.day,
+                  time.hour, time.minute);
+    return text;
+}
+
+// The locale that dates are written in, named as the C library finds it:
+// the first of LC_ALL, LC_TIME and LANG that is set and not empty.
+std::string_view timeLocaleName()
+{
+    for (const char *variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char *value = std::getenv(variable);
+        if (value && *value)
+            return value;
+    }
+    return {};
+}
+
+bool isPlainC(std::string_view name)
+{
+    return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
+}
+
+// Owns a locale_t.
+class Locale {
+public:
+    explicit Locale(locale_t locale) : m_locale(locale) {}
+    ~Locale()
+    {
+        if (m_locale)
+            ::freelocale(m_locale);
+    }
+    Locale(const Locale &) = delete;
+    Locale &operator=(const Locale &) = delete;
+    locale_t get() const { return m_locale; }
+
+private:
+    locale_t m_locale;
+};
+
+// The length of the conversion at `at` ("%H", "%OS", "%EY"), with its E or
+// O modifier; the conversion's letter is the last character.
+std::size_t conversionLength(std::string_view format, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end < format.size() && (format[end] == 'E' || format[end] == 'O'))
+        ++end;
+    return end < format.size() ? end + 1 - at : format.size() - at;
+}
+
+// The locale's time of day, %X, in conversions of hours, minutes and the
+// like: %X, %T and %r written out in full.
+std::string spelledOutTime(std::string_view format, locale_t locale, int depth = 0)
+{
+    std::string out;
+    for (std::size_t i = 0; i < format.size();) {
+        if (format[i] != '%') {
+            out += format[i++];
+            continue;
+        }
+        const std::size_t length = conversionLength(format, i);
+        std::string_view spelled;
+        switch (format[i + length - 1]) {
+        case 'X':
+            spelled = ::nl_langinfo_l(T_FMT, locale);
+            break;
+        case 'T':
+            spelled = "%H:%M:%S";
+            break;
+        case 'r':
+            spelled = ::nl_langinfo_l(T_FMT_AMPM, locale);
+            if (spelled.empty())
+                spelled = "%I:%M:%S %p";
+            break;
+        default:
+            break;
+        }
+        if (spelled.empty() || depth > 2)
+            out.append(format.substr(i, length));
+        else
+            out += spelledOutTime(spelled, locale, depth + 1);
+        i += length;
+    }
+    return out;
+}
+
+bool isSeparator(char c)
+{
+    return c == ':' || c == '.' || c == ',';
+}
+
+// The time of day without its seconds. Where the seconds follow a
+// separator (13:04:59, 13.04.59), the separator goes with them; where they
+// carry a word of their own after them (13時04分59秒, 13시 04분 59초), the
+// word goes, and so does a space before them.
+std::string withoutSeconds(std::string_view format)
+{
+    std::string out;
+    for (std::size_t i = 0; i < format.size();) {
+        if (format[i] != '%') {
+            out += format[i++];
+            continue;
+        }
+        const std::size_t length = conversionLength(format, i);
+        if (format[i + length - 1] != 'S') {
+            out.append(format.substr(i, length));
+            i += length;
+            continue;
+        }
+        i += length;
+        std::size_t separator = out.size();
+        while (separator > 0 && isSeparator(out[separator - 1]))
+            --separator;
+        if (separator < out.size()) {
+            out.erase(separator);
+            continue;
+        }
+        while (i < format.size() && format[i] != '%' && format[i] != ' ')
+            ++i;
+        if (!out.empty() && out.back() == ' ')
+            out.pop_back();
+    }
+    return out;
+}
+
+// `text` in UTF-8, from the character set `charset` names.
+std::string toUtf8From(const char *charset, std::string text)
+{
+    if (!charset || std::string_view(charset) == "UTF-8")
+        return validUtf8(text);
+    const iconv_t converter = ::iconv_open("UTF-8", charset);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return validUtf8(text);
+    std::string out(text.size() * 4, '\0');
+    char *in = text.data();
+    std::size_t inLeft = text.size();
+    char *to = out.data();
+    std::size_t outLeft = out.size();
+    const bool converted =
+        ::iconv(converter, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1)
+        && inLeft == 0;
+    ::iconv_close(converter);
+    if (!converted)
+        return validUtf8(text);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace
+
+std::string userDateTime(const LocalTime &time)
+{
+    const std::string_view name = timeLocaleName();
+    if (isPlainC(name))
+        return isoDateTime(time);
+    // The locale's character set is that of its own LC_CTYPE, which its
+    // names of months and its words for hours are written in.
+    const Locale locale(::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, std::string(name).c_str(),
+                                    static_cast<locale_t>(0)));
+    if (!locale.get())
+        return isoDateTime(time);
+
+    std::tm tm{};
+    tm.tm_year = time.year - 1900;
+    tm.tm_mon = time.month - 1;
+    tm.tm_mday = time.day;
+    tm.tm_hour = time.hour;
+    tm.tm_min = time.minute;
+    tm.tm_sec = time.second;
+    tm.tm_isdst = -1;
+    // The day of the week and of the year, for the formats that name them.
+    const std::chrono::year_month_day date{std::chrono::year(time.year),
+                                           std::chrono::month(static_cast<unsigned>(time.month)),
+                                           std::chrono::day(static_cast<unsigned>(time.day))};
+    if (date.ok()) {
+        const std::chrono::sys_days days{date};
+        tm.tm_wday = static_cast<int>(std::chrono::weekday(days).c_encoding());
+        tm.tm_yday = static_cast<int>(
+            (days - std::chrono::sys_days{date.year() / std::chrono::January / 1}).count());
+    }
+
+    const std::string format = "%x " + withoutSeconds(spelledOutTime("%X", locale.get()));
+    std::string text(256, '\0');
+    const std::size_t length = ::strftime_l(text.data(), text.size(), format.c_str(), &tm,
+                                            locale.get());
+    if (length == 0)
+        return isoDateTime(time);
+    text.resize(length);
+    return toUtf8From(::nl_langinfo_l(CODESET, locale.get()), std::move(text));
 }
 
 }  // namespace kestrane::system

@@ -41,7 +41,11 @@ struct ReplaceResult {
 // options.lastCheck, puts it in the place of `target` and flushes the
 // folder. `target` need not exist: then the new file takes the name only if
 // no file took it meanwhile. On any failure before the name changes, the new
-// file is deleted again and `target` is as it was.
+// file is deleted again and `target` is as it was. On POSIX systems a
+// `target` that is a link is followed, and the file it leads to is
+// replaced; another hard link to that file keeps the old contents. On
+// Windows the new file also gets the hidden, system and archive attributes
+// and the creation time of the file it replaces.
 ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8_t> contents,
                               const ReplaceOptions &options = {});
 
@@ -50,5 +54,9 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
 // "unable to remove the replaced file"). Always false on POSIX systems,
 // which let a file be replaced while it is open.
 bool isHeldByAnotherProgram(std::error_code error);
+
+// Whether `error` is the system saying that no file has the name (on
+// Windows also that a folder on the way is missing).
+bool isMissingFile(std::error_code error);
 
 }  // namespace kestrane::system

@@ -1,6 +1,7 @@
 // The one stand-in for an editor window: it holds the boxes' texts and the
-// check box, answers the open dialog and the questions from queues the test
-// fills, and records what the session shows, asks and focuses.
+// check box, answers the open dialog, the lists and the questions from
+// queues the test fills, and records what the session shows, asks and
+// focuses.
 #pragma once
 
 #include "editorsession.h"
@@ -26,11 +27,14 @@ public:
     gamefile::CheckValue items = gamefile::CheckValue::Clear;
     std::deque<std::optional<system::FileName>> dialogAnswers;  // the open dialog's
     std::deque<bool> yesNoAnswers;                                   // the questions'
+    std::deque<std::optional<std::size_t>> listAnswers;  // the lists' (the row taken)
     std::vector<ui::Message> messages;  // shown, and asked, in order
-    // What happened, in order: "dialog", "message", "question", "focus
-    // <box's name>", "close".
+    std::vector<ui::ChoiceList> lists;  // shown, in order
+    // What happened, in order: "dialog", "list <its name>", "message",
+    // "question", "focus <box's name>", "close".
     std::vector<std::string> events;
     std::function<void()> whileAsking;  // what happens while a question is up
+    std::function<void()> whileChoosing;  // what happens while a list is up
     int busyDepth = 0;
     int busyCalls = 0;
 
@@ -57,10 +61,20 @@ public:
         dialogAnswers.pop_front();
         return answer;
     }
-    std::optional<std::size_t> chooseFromList(const ui::ChoiceList &) override
+    std::optional<std::size_t> chooseFromList(const ui::ChoiceList &list) override
     {
-        events.push_back("list");
-        return std::nullopt;
+        EXPECT_EQ(busyDepth, 0) << "a list over the wait cursor";
+        events.push_back("list " + list.name);
+        lists.push_back(list);
+        if (whileChoosing)
+            std::exchange(whileChoosing, nullptr)();
+        if (listAnswers.empty()) {
+            ADD_FAILURE() << "a list was shown, and the test has no answer for it: " << list.name;
+            return std::nullopt;
+        }
+        const std::optional<std::size_t> answer = listAnswers.front();
+        listAnswers.pop_front();
+        return answer;
     }
     void showMessage(const ui::Message &message) override
     {

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,8 +185,137 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                 "file while it was being saved. The file holds the values saved here, but it "
                 "may no longer be a whole save: its length is now 16777317 bytes.\n\nOpen the "
                 "file again to see what it holds now. No backup copy was made, because files "
-                "over 16 MiB are saved without one."}),
+                "over 16 MiB are saved without one."},
+    // Putting an earlier copy back in the save's place.
+    MessageCase{"RestoreUnusable",
+                with(failure(Failure::Kind::FileUnusable, Operation::Restore),
+                     [](Failure &f) { f.reason = "Permission denied"; }),
+                "Cannot put the copy back in file " + kShown + ":\nPermission denied.\n\nThe "
+                "file was not changed."},
+    // Windows: the game holds the save open.
+    MessageCase{"RestoreInUse",
+                with(failure(Failure::Kind::InUse, Operation::Restore),
+                     [](Failure &f) {
+                         f.reason = "The process cannot access the file because it is being "
+                                    "used by another process.\r\n";
+                     }),
+                "Cannot put the copy back in file " + kShown + ":\nThe game or another program "
+                "has the file open, so it cannot be changed. Close the game, then try again."
+                "\n\nThe file was not changed."},
+    MessageCase{"RestoreBackupFailed",
+                with(failure(Failure::Kind::BackupFailed, Operation::Restore),
+                     [](Failure &f) {
+                         f.backupPath = kFolder;
+                         f.reason = "No space left on device";
+                     }),
+                "Cannot put the copy back in file " + kShown + ":\nNo backup copy of it could be "
+                "made in the folder " + kFolderShown + ":\nNo space left on device.\n\nThe file "
+                "was not changed."},
+    // The copy, not the save, is what could not be used: the copy is named.
+    MessageCase{"CopyTooShort",
+                with(failure(Failure::Kind::CopyUnusable, Operation::Restore),
+                     [](Failure &f) {
+                         f.fileName = kCopy;
+                         f.fileSize = 100;
+                     }),
+                "Cannot read the copy " + kCopyShown + ":\nIt is 100 bytes long, but a save file "
+                "has at least 7117 bytes.\n\nThe save was not changed."},
+    MessageCase{"CopyUnreadable",
+                with(failure(Failure::Kind::CopyUnusable, Operation::Restore),
+                     [](Failure &f) {
+                         f.fileName = kCopy;
+                         f.reason = "No such file or directory";
+                         f.error = std::make_error_code(std::errc::no_such_file_or_directory);
+                     }),
+                "Cannot read the copy " + kCopyShown + ":\nNo such file or directory.\n\nThe "
+                "save was not changed."},
+    MessageCase{"RestoreChangedMeanwhile",
+                with(failure(Failure::Kind::ReplacedDuringSave, Operation::Restore),
+                     [](Failure &f) { f.backupPath = kCopy; }),
+                "Cannot put the copy back in file " + kShown + ":\nThe game or another program "
+                "changed the file while the copy was being put back.\n\nOpen the file again to "
+                "see what it holds now.\nThe copy made just before holds what it held before:\n"
+                + kCopyShown},
+    MessageCase{"RestorePartlyWrittenWithoutCopy",
+                with(failure(Failure::Kind::PartlyWritten, Operation::Restore),
+                     [](Failure &f) { f.reason = "Input/output error"; }),
+                "Cannot put the copy back in file " + kShown + ":\nInput/output error.\n\nOpen "
+                "the file again to see what it holds now."}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+
+// Every kind of failure, after every operation, is worded: the first line
+// names the file the failure names, something went wrong on the next, and
+// the last says what became of the file or the boxes, in the operation's
+// own words.
+struct KindAndOperation {
+    std::string name;
+    Failure::Kind kind;
+    Operation operation;
+};
+
+void PrintTo(const KindAndOperation &c, std::ostream *out) { *out << c.name; }
+
+class EveryFailure : public ::testing::TestWithParam<KindAndOperation> {};
+
+TEST_P(EveryFailure, NamesTheFileAndSaysWhatBecameOfIt)
+{
+    Failure f = failure(GetParam().kind, GetParam().operation);
+    f.fileSize = 10;
+    if (f.kind == Failure::Kind::CopyUnusable)
+        f.fileName = kCopy;
+    const std::string message = failureMessage(f);
+    const std::size_t lineEnd = message.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << message;
+    const std::string heading = message.substr(0, lineEnd);
+    EXPECT_TRUE(heading.ends_with(" " + displayName(f.fileName) + ":")) << message;
+    const std::size_t blank = message.find("\n\n");
+    ASSERT_NE(blank, std::string::npos) << message;
+    EXPECT_GT(blank, lineEnd + 1) << "nothing says what went wrong:\n" << message;
+    const std::string last = message.substr(blank + 2);
+    EXPECT_FALSE(last.empty()) << message;
+    switch (f.operation) {
+    case Operation::Load:
+        EXPECT_EQ(last, "Nothing was loaded.") << message;
+        break;
+    case Operation::Save:
+        EXPECT_EQ(message.find("put back"), std::string::npos) << message;
+        break;
+    case Operation::Restore:
+        // Nothing of a save's words: no values were saved here.
+        EXPECT_EQ(message.find("saved"), std::string::npos) << message;
+        EXPECT_EQ(message.find("this save"), std::string::npos) << message;
+        break;
+    }
+}
+
+std::vector<KindAndOperation> everyKindAndOperation()
+{
+    const std::pair<const char *, Failure::Kind> kinds[] = {
+        {"FileUnusable", Failure::Kind::FileUnusable},
+        {"TooShort", Failure::Kind::TooShort},
+        {"BackupFailed", Failure::Kind::BackupFailed},
+        {"PartlyWritten", Failure::Kind::PartlyWritten},
+        {"ReplacedDuringSave", Failure::Kind::ReplacedDuringSave},
+        {"CopyUnusable", Failure::Kind::CopyUnusable},
+        {"InUse", Failure::Kind::InUse},
+        {"ChangedDuringSave", Failure::Kind::ChangedDuringSave},
+        {"SavedAmongChanges", Failure::Kind::SavedAmongChanges},
+    };
+    const std::pair<const char *, Operation> operations[] = {
+        {"Load", Operation::Load}, {"Save", Operation::Save}, {"Restore", Operation::Restore}};
+    std::vector<KindAndOperation> all;
+    for (const auto &[kindName, kind] : kinds) {
+        for (const auto &[operationName, operation] : operations)
+            all.push_back({std::string(kindName) + "On" + operationName, kind, operation});
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindAfterEachOperation, EveryFailure,
+                         ::testing::ValuesIn(everyKindAndOperation()),
+                         [](const ::testing::TestParamInfo<KindAndOperation> &info) {
+                             return info.param.name;
+                         });
 
 // A value no field can take is refused before the file is used, and
 // worded as a save that changed nothing.

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -437,5 +440,452 @@ TEST_F(SessionTest, ReloadingTakesTheFileAsItIsNow)
     session.run(Command::Save);
     EXPECT_TRUE(window.events.empty());
 }
+
+// --- putting an earlier copy back ------------------------------------------
+
+namespace restore {
+
+using kestrane::ui::ChoiceList;
+
+const Bytes kOriginal = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
+
+// The copy in the backups folder that holds `bytes`; empty when none does.
+std::filesystem::path copyHolding(const std::filesystem::path &backups, const Bytes &bytes)
+{
+    for (const auto &file : filesIn(backups)) {
+        if (file.extension() == ".bak" && readBytes(file) == bytes)
+            return file;
+    }
+    return {};
+}
+
+// A session whose save has two copies: two saves made them, of the values
+// 1 2 3 4 and then 10 2 3 4. The save holds 20 2 3 4 now, and another save
+// in the same folder has one copy, made after them.
+class RestoreTest : public SaveFileTest {
+protected:
+    void SetUp() override
+    {
+        m_session = std::make_unique<EditorSession>(window, storage);
+        path = makeSave(kOriginal);
+        ASSERT_TRUE(session().openFile(path));
+        for (const char *value : {"10", "20"}) {
+            window.texts[0] = value;
+            session().run(Command::Save);
+        }
+        other = makeSave(withFields(patternBytes(kSaveSize), 5, 6, 7, 8), "another.sav");
+        FakeWindow otherWindow;
+        EditorSession otherSession{otherWindow, {.backupFolder = backups()}};
+        ASSERT_TRUE(otherSession.openFile(other));
+        otherSession.run(Command::Save);
+        ASSERT_TRUE(window.events.empty());
+        ASSERT_EQ(readBytes(path), withFields(kOriginal, 20, 2, 3, 4));
+    }
+
+    std::filesystem::path backups() const { return dir / "backups"; }
+    EditorSession &session() { return *m_session; }
+
+    // What Save writes next, and that it asks nothing first.
+    void expectSaveAsksNothing(const std::filesystem::path &save, const Bytes &before)
+    {
+        const std::size_t events = window.events.size();
+        window.texts[3] = "77";
+        session().run(Command::Save);
+        EXPECT_EQ(window.events.size(), events) << "the next save asked or warned";
+        Bytes expected = before;
+        at(expected, 7117) = 77;
+        EXPECT_EQ(readBytes(save), expected);
+    }
+
+    FakeWindow window;
+    kestrane::gamefile::Storage storage{.backupFolder = dir / "backups"};
+    std::filesystem::path path;
+    std::filesystem::path other;
+
+private:
+    std::unique_ptr<EditorSession> m_session;
+};
+
+// The copies of the open save, newest first, with the save as it is now
+// above them; the one chosen goes back, the boxes show its values, and the
+// save is the file Save writes, with nothing to ask about.
+TEST_F(RestoreTest, TheChosenCopyGoesBackAndTheNextSaveAsksNothing)
+{
+    window.listAnswers = {1};
+    session().run(Command::Restore);
+    ASSERT_EQ(window.events, (std::vector<std::string>{"list frmRestore", "message"}));
+
+    const ChoiceList &list = window.lists[0];
+    EXPECT_EQ(list.title, "Restore Earlier Copy");
+    EXPECT_EQ(list.heading, "Save: slot 1.sav\nFolder: " + kestrane::ui::displayName(dir.path())
+                                + "\nNow: Health 20 (left) and 2 (right), items left 3, armor "
+                                  "hits left 4, all items: No.");
+    EXPECT_EQ(list.columns,
+              (std::vector<std::string>{"Copy", "Made", "Health (left)", "Health (right)",
+                                        "Items", "Armor", "All items", "Note"}));
+    EXPECT_EQ(list.numeric,
+              (std::vector<bool>{true, false, true, true, true, true, false, false}));
+    ASSERT_EQ(list.rows.size(), 2u);
+    const std::string made2 = list.rows[0].cells[1];
+    const std::string made1 = list.rows[1].cells[1];
+    EXPECT_FALSE(made1.empty());
+    EXPECT_EQ(list.rows[0].cells,
+              (std::vector<std::string>{"2", made2, "10", "2", "3", "4", "No", ""}));
+    EXPECT_EQ(list.rows[1].cells,
+              (std::vector<std::string>{"1", made1, "1", "2", "3", "4", "No", ""}));
+    EXPECT_EQ(list.rows[1].spoken, "Copy 1, made " + made1 + ". Health 1 (left) and 2 (right), "
+                                   "items left 3, armor hits left 4, all items: No.");
+    EXPECT_EQ(list.acceptCaption, "&Restore");
+    EXPECT_EQ(list.cancelCaption, "Cancel");
+    EXPECT_EQ(list.initialRow, 0u);
+
+    EXPECT_EQ(readBytes(path), kOriginal);
+    EXPECT_EQ(window.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+    EXPECT_EQ(session().currentFile(), path);
+    // The save as it was is a copy now, named in the message.
+    const auto kept = copyHolding(backups(), withFields(kOriginal, 20, 2, 3, 4));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(window.messages[0].text,
+              "Copy 1, made " + made1 + ", is now the save:\n" + kestrane::ui::displayName(path)
+                  + "\n\nThe save as it was is kept as a copy, which \u201cFile \u2192 Restore "
+                    "Earlier Copy\u2026\u201d can put back:\n"
+                  + kept.filename().string());
+    EXPECT_EQ(window.busyDepth, 0);
+
+    // Listed again, the copy that holds what the save holds now says so,
+    // and the copy of the save as it was comes first.
+    window.listAnswers = {std::nullopt};
+    session().run(Command::Restore);
+    const ChoiceList &again = window.lists[1];
+    ASSERT_EQ(again.rows.size(), 3u);
+    EXPECT_EQ(again.rows[0].cells[0], "3");
+    EXPECT_EQ(again.rows[0].cells[2], "20");
+    EXPECT_EQ(again.rows[0].cells.back(), "");
+    EXPECT_EQ(again.rows[2].cells.back(), "Same as now");
+    EXPECT_TRUE(again.rows[2].spoken.ends_with(" Same as now.")) << again.rows[2].spoken;
+
+    expectSaveAsksNothing(path, kOriginal);
+}
+
+// Cancel, at either list, changes nothing: not the save, not the copies,
+// not the boxes, not the file Save writes.
+struct CancelCase {
+    const char *name;
+    bool saveOpen;
+    std::vector<std::optional<std::size_t>> answers;
+    std::vector<std::string> lists;
+};
+
+void PrintTo(const CancelCase &c, std::ostream *out) { *out << c.name; }
+
+class RestoreCancel : public RestoreTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(RestoreCancel, ChangesNothing)
+{
+    const auto copies = filesIn(backups());
+    FakeWindow fresh;
+    EditorSession unopened{fresh, storage};
+    FakeWindow &shown = GetParam().saveOpen ? window : fresh;
+    shown.listAnswers = {GetParam().answers.begin(), GetParam().answers.end()};
+    (GetParam().saveOpen ? session() : unopened).run(Command::Restore);
+
+    EXPECT_EQ(shown.events, GetParam().lists);
+    EXPECT_EQ(readBytes(path), withFields(kOriginal, 20, 2, 3, 4));
+    EXPECT_EQ(filesIn(backups()), copies);
+    EXPECT_EQ(window.texts[0], "20");
+    EXPECT_EQ(fresh.texts[0], "");
+    EXPECT_TRUE(unopened.currentFile().empty());
+    expectSaveAsksNothing(path, withFields(kOriginal, 20, 2, 3, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachList, RestoreCancel,
+    ::testing::Values(
+        CancelCase{"Copies", true, {std::nullopt}, {"list frmRestore"}},
+        CancelCase{"Saves", false, {std::nullopt}, {"list frmRestoreSave"}},
+        CancelCase{"CopiesAfterSaves", false, {0, std::nullopt},
+                   {"list frmRestoreSave", "list frmRestore"}}),
+    [](const ::testing::TestParamInfo<CancelCase> &info) { return std::string(info.param.name); });
+
+// With no save open, or one the game cut short or deleted, the saves that
+// have copies come first, by name and folder, the open one chosen; then
+// its copies; the one chosen goes back under the save's name.
+struct UnusableSave {
+    const char *name;
+    std::function<void(const std::filesystem::path &)> change;  // none: no save open
+    std::string state;  // above the lists
+    bool keptAsCopy;    // whether the save as it was is kept (there was one)
+};
+
+void PrintTo(const UnusableSave &c, std::ostream *out) { *out << c.name; }
+
+class RestoreUnusable : public RestoreTest, public ::testing::WithParamInterface<UnusableSave> {};
+
+TEST_P(RestoreUnusable, ListsTheSavesFirst)
+{
+    FakeWindow fresh;
+    EditorSession unopened{fresh, storage};
+    const bool saveOpen = static_cast<bool>(GetParam().change);
+    if (saveOpen)
+        GetParam().change(path);
+    const Bytes before = saveOpen ? readBytes(path) : withFields(kOriginal, 20, 2, 3, 4);
+    FakeWindow &shown = saveOpen ? window : fresh;
+    EditorSession &restoring = saveOpen ? session() : unopened;
+    const std::size_t events = shown.events.size();
+
+    // "slot 1.sav"'s copies are older than "another.sav"'s (or as old, and
+    // its name comes first): it is the second row.
+    shown.listAnswers = {1, 1};
+    restoring.run(Command::Restore);
+    ASSERT_EQ(std::vector<std::string>(shown.events.begin() + events, shown.events.end()),
+              (std::vector<std::string>{"list frmRestoreSave", "list frmRestore", "message"}));
+    const ChoiceList &saves = shown.lists[0];
+    const std::string folder = kestrane::ui::displayName(dir.path());
+    const std::string above = "Save: slot 1.sav\nFolder: " + folder + "\n" + GetParam().state;
+    EXPECT_EQ(saves.name, "frmRestoreSave");
+    EXPECT_EQ(saves.heading,
+              (saveOpen ? above + "\n\n" : std::string()) + "Choose a save to see its copies.");
+    EXPECT_EQ(saves.columns, (std::vector<std::string>{"Save", "Folder", "Copies", "Newest copy"}));
+    EXPECT_EQ(saves.numeric, (std::vector<bool>{false, false, true, false}));
+    ASSERT_EQ(saves.rows.size(), 2u);
+    EXPECT_EQ(saves.rows[0].cells[0], "another.sav");
+    EXPECT_EQ(saves.rows[0].cells[2], "1");
+    const std::string newest = saves.rows[1].cells[3];
+    EXPECT_EQ(saves.rows[1].cells, (std::vector<std::string>{"slot 1.sav", folder, "2", newest}));
+    EXPECT_EQ(saves.rows[1].spoken, "slot 1.sav in the folder " + folder + ". Copies: 2, the "
+                                    "newest made " + newest + ".");
+    EXPECT_EQ(saves.acceptCaption, "&Show Copies");
+    EXPECT_EQ(saves.initialRow, saveOpen ? 1u : 0u);
+
+    const ChoiceList &copies = shown.lists[1];
+    EXPECT_EQ(copies.heading, saveOpen ? above
+                                       : "Save: slot 1.sav\nFolder: " + folder + "\nNow: Health 20 "
+                                         "(left) and 2 (right), items left 3, armor hits left 4, "
+                                         "all items: No.");
+    ASSERT_EQ(copies.rows.size(), 2u);
+    EXPECT_EQ(readBytes(path), kOriginal);
+    EXPECT_EQ(shown.texts, (std::array<std::string, 4>{"1", "2", "3", "4"}));
+    EXPECT_EQ(restoring.currentFile(), path);
+    const std::string restored = "Copy 1, made " + copies.rows[1].cells[1] + ", is now the save:\n"
+        + kestrane::ui::displayName(path);
+    if (GetParam().keptAsCopy) {
+        const auto kept = copyHolding(backups(), before);
+        ASSERT_FALSE(kept.empty()) << "no copy of the save as it was";
+        EXPECT_EQ(shown.messages.back().text,
+                  restored + "\n\nThe save as it was is kept as a copy, which \u201cFile \u2192 "
+                             "Restore Earlier Copy\u2026\u201d can put back:\n"
+                      + kept.filename().string());
+    } else {
+        EXPECT_EQ(shown.messages.back().text, restored);
+    }
+
+    // Save writes the save restored, and asks nothing.
+    const std::size_t after = shown.events.size();
+    shown.texts[3] = "77";
+    restoring.run(Command::Save);
+    EXPECT_EQ(shown.events.size(), after);
+    EXPECT_EQ(readBytes(path), withFields(kOriginal, 1, 2, 3, 77));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, RestoreUnusable,
+    ::testing::Values(
+        UnusableSave{"NoSaveOpen", nullptr, "", true},
+        UnusableSave{"CutShort",
+                     [](const std::filesystem::path &save) { writeBytes(save, Bytes(100, 7)); },
+                     "The save is cut short now: it is 100 bytes long.", true},
+        UnusableSave{"Deleted",
+                     [](const std::filesystem::path &save) { std::filesystem::remove(save); },
+                     "The save is missing now.", false}),
+    [](const ::testing::TestParamInfo<UnusableSave> &info) {
+        return std::string(info.param.name);
+    });
+
+// Before any save made a copy there is nothing to list: the user is told
+// so. A save that has no copies shows its empty list.
+TEST_F(SessionTest, WithoutCopiesTheUserIsToldThereAreNone)
+{
+    session.run(Command::Restore);
+    ASSERT_EQ(window.events, (std::vector<std::string>{"message"}));
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(window.messages[0].text,
+              "There are no earlier copies yet. The editor keeps a copy of a save each time "
+              "before it saves it.");
+
+    const auto path = makeSave(kOriginal);
+    ASSERT_TRUE(session.openFile(path));
+    window.listAnswers = {std::nullopt};
+    session.run(Command::Restore);
+    ASSERT_EQ(window.events, (std::vector<std::string>{"message", "list frmRestore"}));
+    EXPECT_TRUE(window.lists[0].rows.empty());
+    EXPECT_EQ(window.lists[0].emptyText, window.messages[0].text);
+    EXPECT_EQ(readBytes(path), kOriginal);
+}
+
+// The game writes to the save while the list is up. The user is asked
+// before the copy goes over that; No leaves the game's file, Yes puts the
+// copy back and keeps the game's file as a copy first. A change while the
+// question is up is asked about again.
+struct ChangeCase {
+    const char *name;
+    std::vector<bool> answers;
+    bool changesAgain;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *out) { *out << c.name; }
+
+class RestoreChanged : public RestoreTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RestoreChanged, AsksFirst)
+{
+    const Bytes games = withFields(kOriginal, 70, 2, 3, 4);
+    const Bytes again = withFields(kOriginal, 71, 2, 3, 4);
+    window.whileChoosing = [&] { writeBytes(path, games); };
+    if (GetParam().changesAgain)
+        window.whileAsking = [&] { writeBytes(path, again); };
+    window.yesNoAnswers = {GetParam().answers.begin(), GetParam().answers.end()};
+    window.listAnswers = {1};
+    session().run(Command::Restore);
+
+    std::vector<std::string> expected{"list frmRestore"};
+    expected.insert(expected.end(), GetParam().answers.size(), "question");
+    const bool yes = GetParam().answers.back();
+    if (yes)
+        expected.push_back("message");
+    ASSERT_EQ(window.events, expected);
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(window.messages[0].text, kestrane::ui::changedBeforeRestoreQuestion(path));
+    const Bytes found = GetParam().changesAgain ? again : games;
+    if (!yes) {
+        EXPECT_EQ(readBytes(path), found) << "No wrote to the file";
+        EXPECT_TRUE(copyHolding(backups(), found).empty()) << "No made a copy";
+        EXPECT_EQ(window.texts[0], "20");
+        return;
+    }
+    EXPECT_EQ(readBytes(path), kOriginal);
+    EXPECT_FALSE(copyHolding(backups(), found).empty()) << "the game's file is not kept";
+    EXPECT_EQ(window.texts[0], "1");
+    expectSaveAsksNothing(path, kOriginal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RestoreChanged,
+    ::testing::Values(ChangeCase{"No", {false}, false}, ChangeCase{"Yes", {true}, false},
+                      ChangeCase{"ChangedAgainThenYes", {true, true}, true},
+                      ChangeCase{"ChangedAgainThenNo", {true, false}, true}),
+    [](const ::testing::TestParamInfo<ChangeCase> &info) { return std::string(info.param.name); });
+
+// A restore that cannot be made is worded as the warnings are, names the
+// file (or the copy), and changes nothing: not the save, not the boxes, not
+// what the next save expects to find.
+class RestoreFails;
+
+struct RestoreFailure {
+    const char *name;
+    // Sets up what fails, while the list is up; `named` is the file the
+    // warning is to name, the save unless it says otherwise.
+    std::function<void(RestoreFails &test, std::filesystem::path &named)> whileChoosing;
+    std::error_code replaceError;  // the system's refusal to put the copy in place
+    std::string problem;      // the line after the first
+    std::string consequence;  // the last line
+};
+
+void PrintTo(const RestoreFailure &c, std::ostream *out) { *out << c.name; }
+
+class RestoreFails : public RestoreTest, public ::testing::WithParamInterface<RestoreFailure> {
+public:
+    void SetUp() override
+    {
+        if (const std::error_code error = GetParam().replaceError) {
+            storage.replaceStep = [error](const FileName &, const FileName &) { return error; };
+        }
+        RestoreTest::SetUp();
+    }
+
+    std::filesystem::path save() const { return path; }
+    std::filesystem::path backupFolder() const { return backups(); }
+    std::shared_ptr<void> held;  // what the game holds open, for as long as it is needed
+};
+
+TEST_P(RestoreFails, WarnsAndChangesNothing)
+{
+    std::filesystem::path named = path;
+    if (GetParam().whileChoosing)
+        window.whileChoosing = [this, &named] { GetParam().whileChoosing(*this, named); };
+    window.listAnswers = {1};
+    session().run(Command::Restore);
+    held.reset();
+    ASSERT_EQ(window.events, (std::vector<std::string>{"list frmRestore", "message"}));
+    const std::string &text = window.messages[0].text;
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    const std::string heading =
+        named == path ? "Cannot put the copy back in file " : "Cannot read the copy ";
+    EXPECT_EQ(text, heading + kestrane::ui::displayName(named) + ":\n" + GetParam().problem
+                        + "\n\n" + GetParam().consequence);
+    EXPECT_EQ(readBytes(path), withFields(kOriginal, 20, 2, 3, 4));
+    EXPECT_EQ(window.texts, (std::array<std::string, 4>{"20", "2", "3", "4"}));
+    EXPECT_EQ(session().currentFile(), path);
+    EXPECT_EQ(window.busyDepth, 0);
+    expectSaveAsksNothing(path, withFields(kOriginal, 20, 2, 3, 4));
+}
+
+#ifdef _WIN32
+// Holds the file open as a game does while it runs: others may read it,
+// but not write, rename or delete it.
+class HeldFile {
+public:
+    explicit HeldFile(const std::filesystem::path &path)
+        : m_handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr))
+    {
+        EXPECT_NE(m_handle, INVALID_HANDLE_VALUE);
+    }
+    ~HeldFile() { ::CloseHandle(m_handle); }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+private:
+    HANDLE m_handle;
+};
+
+const std::string kHeld = "The game or another program has the file open, so it cannot be "
+                          "changed. Close the game, then try again.";
+const std::error_code kRefused{ERROR_SHARING_VIOLATION, std::system_category()};
+const std::string kRefusedProblem = kHeld;
+#else
+const std::error_code kRefused = std::make_error_code(std::errc::permission_denied);
+const std::string kRefusedProblem = "Permission denied.";
+#endif
+
+std::vector<RestoreFailure> restoreFailures()
+{
+    return {
+        // The chosen copy is gone by the time it is read: the copy is named.
+        {"CopyGone",
+         [](RestoreFails &test, std::filesystem::path &named) {
+             named = copyHolding(test.backupFolder(), kOriginal);
+             std::filesystem::remove(named);
+         },
+         {}, "No such file or directory.", "The save was not changed."},
+        // The system refuses the step that puts the copy in the save's
+        // place: on Windows as it does while the game holds the file.
+        {"ReplaceRefused", nullptr, kRefused, kRefusedProblem, "The file was not changed."},
+#ifdef _WIN32
+        {"HeldByTheGame",
+         [](RestoreFails &test, std::filesystem::path &) {
+             test.held = std::make_shared<HeldFile>(test.save());
+         },
+         {}, kHeld, "The file was not changed."},
+#endif
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, RestoreFails, ::testing::ValuesIn(restoreFailures()),
+                         [](const ::testing::TestParamInfo<RestoreFailure> &info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace restore
 
 }  // namespace

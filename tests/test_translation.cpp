@@ -4,6 +4,7 @@
 #include "formlayout.h"
 #include "formtexts.h"
 #include "messages.h"
+#include "restorelist.h"
 #include "translation.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,13 @@ std::vector<std::string> warnings()
     restore.backupPath = FileName::fromUtf8("backups/copy.bak");
     Failure replaced = failure(Failure::Kind::ReplacedDuringSave, Operation::Save);
     replaced.backupPath = FileName::fromUtf8("backups/copy.bak");
+    Failure restoreChanged = failure(Failure::Kind::ChangedDuringSave, Operation::Restore);
+    restoreChanged.backupPath = FileName::fromUtf8("backups/copy.bak");
+    const kestrane::gamefile::SaveCopy numbered{.numbered = true, .number = 12};
+    const kestrane::gamefile::SaveCopy older{.numbered = false};
+    const kestrane::gamefile::RestoreResult done{.fileName = FileName::fromUtf8("slot.sav"),
+                                                 .backupPath =
+                                                     FileName::fromUtf8("backups/copy.bak")};
     return {failureMessage(failure(Failure::Kind::FileUnusable, Operation::Load)),
             failureMessage(protectedFolder),
             failureMessage(failure(Failure::Kind::TooShort, Operation::Load)),
@@ -309,8 +317,78 @@ std::vector<std::string> warnings()
             failureMessage(replaced),
             failureMessage(failure(Failure::Kind::ChangedDuringSave, Operation::Save)),
             failureMessage(failure(Failure::Kind::SavedAmongChanges, Operation::Save)),
+            failureMessage(failure(Failure::Kind::FileUnusable, Operation::Restore)),
+            failureMessage(failure(Failure::Kind::InUse, Operation::Restore)),
+            failureMessage(failure(Failure::Kind::CopyUnusable, Operation::Restore)),
+            failureMessage(failure(Failure::Kind::ChangedDuringSave, Operation::Restore)),
+            failureMessage(restoreChanged),
             changedOnDiskQuestion(FileName::fromUtf8("slot.sav")),
+            changedBeforeRestoreQuestion(FileName::fromUtf8("slot.sav")),
+            noCopiesText(),
+            restoredText(numbered, done),
+            restoredText(older, done),
             aboutText()};
+}
+
+// The lists of copies and of saves, with a row of each kind: what the
+// session shows of them that is words, not names or numbers. Short words
+// (the columns' headers, the notes, Yes and No) may be the same in English
+// and another language ("Folder" in Polish), so they are kept apart from
+// the sentences.
+struct ListTexts {
+    std::vector<std::string> sentences;
+    std::vector<std::string> words;
+};
+
+ListTexts listTexts()
+{
+    using kestrane::gamefile::FileState;
+    const auto read = [](std::size_t size) {
+        FileState state{.status = FileState::Status::Read};
+        state.contents.resize(size);
+        state.hasValues = size >= kestrane::gamefile::kMinimumFileSize;
+        return state;
+    };
+    kestrane::gamefile::SaveCopies copies{.saveFile = FileName::fromUtf8("/games/slot.sav"),
+                                          .save = read(8000)};
+    copies.copies = {{.numbered = true, .number = 3, .state = read(8000), .sameAsSave = true},
+                     {.numbered = true, .number = 2, .state = read(100)},
+                     {.numbered = true, .number = 1,
+                      .state = {.status = FileState::Status::Unreadable, .reason = "reason"}},
+                     {.numbered = false, .state = read(8000)}};
+    kestrane::gamefile::SaveCopies cutShort = copies;
+    cutShort.save = read(100);
+    kestrane::gamefile::SaveCopies missing = copies;
+    missing.save = {};
+    kestrane::gamefile::SaveCopies unreadable = copies;
+    unreadable.save = {.status = FileState::Status::Unreadable, .reason = "reason"};
+    const std::vector<kestrane::gamefile::BackedUpSave> saves{
+        {.saveFile = FileName::fromUtf8("/games/slot.sav"), .copies = 3}};
+
+    ListTexts texts;
+    for (const ChoiceList &list :
+         {copiesList(copies), copiesList(cutShort), copiesList(missing), copiesList(unreadable),
+          savesList(saves, &cutShort, 0), savesList(saves, nullptr, 0)}) {
+        texts.sentences.insert(texts.sentences.end(),
+                               {list.title, list.heading, list.emptyText, list.acceptCaption,
+                                list.cancelCaption});
+        texts.words.insert(texts.words.end(), list.columns.begin(), list.columns.end());
+        for (const ChoiceList::Row &row : list.rows) {
+            texts.sentences.push_back(row.spoken);
+            if (list.name != "frmRestore")
+                continue;
+            // What stands for a number where there is none; Yes or No; the
+            // note.
+            const std::string &number = row.cells.front();
+            if (number != "1" && number != "2" && number != "3")
+                texts.words.push_back(number);
+            for (const std::string &cell : {row.cells[6], row.cells.back()}) {
+                if (!cell.empty())
+                    texts.words.push_back(cell);
+            }
+        }
+    }
+    return texts;
 }
 
 class EachCatalog : public InLanguage,
@@ -344,6 +422,9 @@ TEST_P(EachCatalog, GivesEveryMenuItsOwnAccessKeys)
             EXPECT_TRUE(key.size() > 0 && key != "?") << caption;
             EXPECT_TRUE(entries.insert(key).second) << caption << ": the key of another entry";
         }
+        // File: Open, Save, Restore Earlier Copy and Exit; Help: Help and
+        // About.
+        EXPECT_EQ(entries.size(), menu.name == "mnuFile" ? 4u : 2u) << menu.name;
     }
     // A shortcut keeps its letter.
     EXPECT_TRUE(translate(keyChord(Shortcut::CtrlO).text).ends_with("+O"));
@@ -362,6 +443,30 @@ TEST_P(EachCatalog, TranslatesEveryWarningAndKeepsTheNames)
               std::string::npos);
     for (const char *name : {"Ferrowin", "Daltrix", "Hemly"})
         EXPECT_NE(translated.back().find(name), std::string::npos) << name;
+}
+
+// The lists of earlier copies are in the language too, every word of them,
+// and their title is the menu entry's words.
+TEST_P(EachCatalog, TranslatesTheListsOfCopies)
+{
+    const ListTexts english = listTexts();
+    ASSERT_TRUE(useLanguage(GetParam().language));
+    const ListTexts translated = listTexts();
+    ASSERT_EQ(translated.sentences.size(), english.sentences.size());
+    for (std::size_t i = 0; i < english.sentences.size(); ++i)
+        EXPECT_NE(translated.sentences[i], english.sentences[i]);
+    EXPECT_NE(translated.words, english.words);
+    // Each list's accept button has one access key.
+    for (const ChoiceList &list : {copiesList({}), savesList({}, nullptr, 0)}) {
+        const std::string key = accessKey(list.acceptCaption);
+        EXPECT_TRUE(!key.empty() && key != "?") << list.acceptCaption;
+    }
+    const std::string &title = translated.sentences.front();
+    EXPECT_EQ(title.find('&'), std::string::npos) << title;
+    EXPECT_FALSE(title.ends_with("\u2026")) << title;
+    EXPECT_NE(withoutAccessKey(translate("&Restore Earlier Copy\u2026")).find(title),
+              std::string::npos)
+        << title;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, EachCatalog, ::testing::ValuesIn(builtInCatalogs()),
@@ -451,6 +556,13 @@ TEST_F(InLanguage, PseudoLanguageShowsEveryText)
         EXPECT_EQ(warning.front(), '[') << warning;
     const std::string message = changedOnDiskQuestion(FileName::fromUtf8("slot.sav"));
     EXPECT_NE(message.find(" slot.sav "), std::string::npos) << message;
+    const ListTexts lists = listTexts();
+    for (const std::vector<std::string> *texts : {&lists.sentences, &lists.words}) {
+        for (const std::string &text : *texts) {
+            EXPECT_TRUE(text.starts_with("[")) << text;
+            EXPECT_TRUE(text.ends_with("]")) << text;
+        }
+    }
 }
 
 #endif

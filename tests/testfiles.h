@@ -206,14 +206,19 @@ private:
 
 inline const PrivateDataFolder kDataFolder;
 
-// The files in a folder, by name; none if the folder does not exist.
+// The files in a folder, by name; none if the folder does not exist. The
+// record a backups folder keeps of each save's name ("<save> <tag>.save",
+// see gamefile/backup.h) is no copy, and is left out: tests that count the
+// copies count the files.
 inline std::vector<std::filesystem::path> filesIn(const std::filesystem::path &folder)
 {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error))
-        files.push_back(entry->path());
+         entry.increment(error)) {
+        if (entry->path().extension() != ".save")
+            files.push_back(entry->path());
+    }
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -1,12 +1,15 @@
 #include "editorsession.h"
 
+#include "gamefile/restore.h"
 #include "messages.h"
+#include "restorelist.h"
 #include "system/virtualstore.h"
 #include "valuetext.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace kestrane::ui {
 
@@ -132,8 +135,90 @@ void EditorSession::save()
     }
 }
 
+// With a save open that can still be read, its copies are listed; else
+// (no save open, or the open one missing, cut short or unreadable) the
+// saves that have copies come first, the open one chosen, and then the
+// copies of the one the user takes. The copy chosen goes back in the save's
+// place only while the save still holds what the list showed; when it
+// changed, the user is asked first, as before a save. Afterwards the boxes
+// show the values restored, and the save restored is the one Save writes:
+// it holds what Save expects to find. The check box keeps its choice, which
+// is for the next save.
 void EditorSession::restoreCopy()
 {
+    system::FileName saveFile;  // by the name it was given
+    gamefile::SaveCopies copies;
+    std::optional<gamefile::SaveCopies> unusable;
+    if (m_file) {
+        {
+            const BusyCursor busy(m_window);
+            copies = gamefile::listSaveCopies(m_file->fileName, m_storage);
+        }
+        if (hasValues(copies.save))
+            saveFile = m_file->fileName;
+        else
+            unusable = std::move(copies);
+    }
+    if (saveFile.empty()) {
+        std::vector<gamefile::BackedUpSave> saves;
+        {
+            const BusyCursor busy(m_window);
+            saves = gamefile::listBackedUpSaves(m_storage);
+        }
+        if (saves.empty()) {
+            m_window.showMessage(
+                {MessageIcon::Information, std::string(kWindowCaption), noCopiesText()});
+            return;
+        }
+        std::size_t initialRow = 0;
+        for (std::size_t i = 0; unusable && i < saves.size(); ++i) {
+            if (saves[i].saveFile == unusable->saveFile) {
+                initialRow = i;
+                break;
+            }
+        }
+        const std::optional<std::size_t> chosen = m_window.chooseFromList(
+            savesList(saves, unusable ? &*unusable : nullptr, initialRow));
+        if (!chosen || *chosen >= saves.size())
+            return;
+        saveFile = unusable && saves[*chosen].saveFile == unusable->saveFile
+            ? m_file->fileName
+            : saves[*chosen].saveFile;
+        const BusyCursor busy(m_window);
+        copies = gamefile::listSaveCopies(saveFile, m_storage);
+    }
+
+    const std::optional<std::size_t> chosen = m_window.chooseFromList(copiesList(copies));
+    if (!chosen || *chosen >= copies.copies.size())
+        return;
+    const gamefile::SaveCopy &copy = copies.copies[*chosen];
+    gamefile::RestoreRequest request{.copy = copy.file, .expected = copies.save};
+    for (;;) {
+        gamefile::RestoreResult result;
+        {
+            const BusyCursor busy(m_window);
+            result = gamefile::restoreCopy(saveFile, request, m_storage);
+        }
+        switch (result.status) {
+        case gamefile::RestoreResult::Status::Failed:
+            if (result.failure)
+                report(*result.failure);
+            return;
+        case gamefile::RestoreResult::Status::ChangedOnDisk:
+            if (!m_window.askYesNo({MessageIcon::Warning, std::string(kWindowCaption),
+                                    changedBeforeRestoreQuestion(result.fileName)}))
+                return;
+            request.expected = std::move(result.found);
+            break;
+        case gamefile::RestoreResult::Status::Done:
+            for (std::size_t i = 0; i < kFieldMap.size(); ++i)
+                m_window.setFieldText(kFieldMap[i].field, byteToText(result.values[i]));
+            m_file = EditedFile{saveFile, result.bytes};
+            m_window.showMessage(
+                {MessageIcon::Information, std::string(kWindowCaption), restoredText(copy, result)});
+            return;
+        }
+    }
 }
 
 void EditorSession::showAbout()

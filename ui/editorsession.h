@@ -1,9 +1,10 @@
 // What the editor does, once for every front end: which save is being
 // edited, what each menu command does, the boxes' texts as the values the
-// save file layer loads and saves, what the user is told and asked, and the
-// wait cursor while a file is in use. A window only draws and forwards: it implements EditorWindow, hands each
-// menu command to EditorSession::run and a file named from outside (the
-// command line, a drop) to EditorSession::openFile.
+// save file layer loads and saves, the earlier copies put back, what the
+// user is told, asked and given to choose from, and the wait cursor while a
+// file is in use. A window only draws and forwards: it implements
+// EditorWindow, hands each menu command to EditorSession::run and a file
+// named from outside (the command line, a drop) to EditorSession::openFile.
 #pragma once
 
 #include "choicelist.h"

@@ -32,9 +32,10 @@ bool endsInFullStop(std::string_view text)
     return false;
 }
 
-// The system's reason as a sentence: Windows ends its own texts in a full
-// stop and a line break, POSIX ends them in nothing. A full stop is added
-// where there is none, in the user's language.
+}  // namespace
+
+// Windows ends its own texts in a full stop and a line break, POSIX ends
+// them in nothing.
 std::string sentence(std::string_view reason)
 {
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'
@@ -49,6 +50,8 @@ std::string sentence(std::string_view reason)
     }
     return out;
 }
+
+namespace {
 
 std::string number(std::uint64_t value)
 {
@@ -69,8 +72,32 @@ std::string_view reasonOf(const Failure &failure)
     return failure.reason;
 }
 
+std::string tooShort(std::uint64_t fileSize)
+{
+    // TRANSLATORS: %1 is the file's length in bytes, any number from 0
+    // up, and %2 the shortest a save file can be (7117). Word it so that
+    // it reads right for every number, e.g. "Length in bytes: %1".
+    return format(translate("It is %1 bytes long, but a save file has at least %2 bytes."),
+                  {number(fileSize), number(gamefile::kMinimumFileSize)});
+}
+
+// Whether the game or another program wrote to the file as the editor
+// wrote it (or put a copy in its place).
+bool changedMeanwhile(Failure::Kind kind)
+{
+    return kind == Failure::Kind::ReplacedDuringSave || kind == Failure::Kind::ChangedDuringSave
+        || kind == Failure::Kind::SavedAmongChanges;
+}
+
 std::string problem(const Failure &failure)
 {
+    if (failure.operation == Operation::Restore && changedMeanwhile(failure.kind)) {
+        // TRANSLATORS: The game wrote to the save, cut it short or renamed
+        // another file over it while the editor put an earlier copy in its
+        // place.
+        return std::string(translate("The game or another program changed the file while the "
+                                     "copy was being put back."));
+    }
     switch (failure.kind) {
     case Failure::Kind::FileUnusable:
         if (failure.protectedFolder) {
@@ -90,6 +117,17 @@ std::string problem(const Failure &failure)
         return sentence(reasonOf(failure));
     case Failure::Kind::PartlyWritten:
         return sentence(reasonOf(failure));
+    case Failure::Kind::CopyUnusable:
+        // The copy's own reason, or its length when it ends before the
+        // last value.
+        if (!failure.reason.empty() || failure.error)
+            return sentence(reasonOf(failure));
+        return tooShort(failure.fileSize);
+    case Failure::Kind::InUse:
+        // TRANSLATORS: Windows would not let the editor change the save,
+        // because the game (or another program) has it open.
+        return std::string(translate("The game or another program has the file open, so it "
+                                     "cannot be changed. Close the game, then try again."));
     case Failure::Kind::ReplacedDuringSave:
         // TRANSLATORS: Games save by writing a new file and renaming it over
         // the old one; "it" is the file that now has the save's name.
@@ -112,11 +150,7 @@ std::string problem(const Failure &failure)
                                 "no longer be a whole save: its length is now %1 bytes."),
                       {number(failure.fileSize)});
     case Failure::Kind::TooShort:
-        // TRANSLATORS: %1 is the file's length in bytes, any number from 0
-        // up, and %2 the shortest a save file can be (7117). Word it so that
-        // it reads right for every number, e.g. "Length in bytes: %1".
-        return format(translate("It is %1 bytes long, but a save file has at least %2 bytes."),
-                      {number(failure.fileSize), number(gamefile::kMinimumFileSize)});
+        return tooShort(failure.fileSize);
     case Failure::Kind::BackupFailed:
         if (failure.backupPath.empty()) {  // no folder to make it in
             // TRANSLATORS: The system's reason follows on the next line.
@@ -155,9 +189,27 @@ std::string consequence(const Failure &failure)
         // TRANSLATORS: A warning's last line: the load did not happen.
         return std::string(translate("Nothing was loaded."));
     }
-    if (failure.kind == Failure::Kind::ReplacedDuringSave
-        || failure.kind == Failure::Kind::ChangedDuringSave
-        || failure.kind == Failure::Kind::SavedAmongChanges) {
+    if (failure.kind == Failure::Kind::CopyUnusable) {
+        // TRANSLATORS: A warning's last line: an earlier copy of a save
+        // could not be read, so it was not put in the save's place.
+        return std::string(translate("The save was not changed."));
+    }
+    if (failure.operation == Operation::Restore
+        && (changedMeanwhile(failure.kind) || failure.kind == Failure::Kind::PartlyWritten)) {
+        // TRANSLATORS: A warning's last line, after the game wrote to the
+        // save while an earlier copy was put in its place.
+        std::string text(translate("Open the file again to see what it holds now."));
+        if (!failure.backupPath.empty()) {
+            text += '\n';
+            // TRANSLATORS: On the line after "Open the file again ...": %1,
+            // on a line of its own, is the name of the copy the editor made
+            // of the save just before it put an earlier copy in its place.
+            text += format(translate("The copy made just before holds what it held before:\n%1"),
+                           {displayName(failure.backupPath)});
+        }
+        return text;
+    }
+    if (changedMeanwhile(failure.kind)) {
         if (failure.backupPath.empty()) {
             // TRANSLATORS: A warning's last lines, after the game wrote to
             // the file during a save: what the player can do. %1 is a
@@ -190,21 +242,44 @@ std::string consequence(const Failure &failure)
 
 std::string heading(Operation operation, const system::FileName &fileName)
 {
-    const std::string_view text = operation == Operation::Load
+    std::string_view text;
+    switch (operation) {
+    case Operation::Load:
         // TRANSLATORS: The first line of a warning after a load; %1 is the
         // file's name. What went wrong follows on the next line.
-        ? translate("Cannot read file %1:")
+        text = translate("Cannot read file %1:");
+        break;
+    case Operation::Save:
         // TRANSLATORS: The first line of a warning after a save; %1 is the
         // file's name. What went wrong follows on the next line.
-        : translate("Cannot write file %1:");
+        text = translate("Cannot write file %1:");
+        break;
+    case Operation::Restore:
+        // TRANSLATORS: The first line of a warning after an earlier copy
+        // of a save was to be put in the save's place; %1 is the save's
+        // name. What went wrong follows on the next line.
+        text = translate("Cannot put the copy back in file %1:");
+        break;
+    }
     return format(text, {displayName(fileName)});
+}
+
+std::string heading(const Failure &failure)
+{
+    if (failure.kind == Failure::Kind::CopyUnusable) {
+        // TRANSLATORS: The first line of a warning: an earlier copy of a
+        // save, kept by the editor, could not be read. %1 is the copy's
+        // name. What went wrong follows on the next line.
+        return format(translate("Cannot read the copy %1:"), {displayName(failure.fileName)});
+    }
+    return heading(failure.operation, failure.fileName);
 }
 
 }  // namespace
 
 std::string failureMessage(const Failure &failure)
 {
-    return heading(failure.operation, failure.fileName) + "\n" + problem(failure) + "\n\n"
+    return heading(failure) + "\n" + problem(failure) + "\n\n"
         + consequence(failure);
 }
 
@@ -222,6 +297,20 @@ std::string changedOnDiskQuestion(const system::FileName &fileName)
     return format(translate("The file %1 changed on disk since it was opened or last saved: "
                             "the game or another program wrote to it.\n\n"
                             "Save the values shown here over it?\n"
+                            "No leaves the file as it is now."),
+                  {displayName(fileName)});
+}
+
+std::string changedBeforeRestoreQuestion(const system::FileName &fileName)
+{
+    // TRANSLATORS: Asked before an earlier copy is put in a save's place,
+    // when the save changed since the list of copies was shown. %1 is the
+    // save's name. "No" is the word on the system's own No button, as in
+    // the question before a save.
+    return format(translate("The file %1 changed on disk since the copies were listed: the game "
+                            "or another program wrote to it.\n\n"
+                            "Put the copy in its place all the same? What the file holds now "
+                            "is kept as a copy first.\n"
                             "No leaves the file as it is now."),
                   {displayName(fileName)});
 }

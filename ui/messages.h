@@ -1,11 +1,13 @@
-// The warnings a user reads when a load or save does not happen, worded
-// once for all front ends, in the user's language (translation.h).
+// The warnings a user reads when a load, a save or the putting back of an
+// earlier copy does not happen, worded once for all front ends, in the
+// user's language (translation.h).
 #pragma once
 
 #include "gamefile/failure.h"
 #include "system/filename.h"
 
 #include <string>
+#include <string_view>
 
 namespace kestrane::ui {
 
@@ -15,7 +17,8 @@ namespace kestrane::ui {
 using system::displayName;
 
 // The whole warning, in plain text (UTF-8), lines separated by "\n": which
-// file, what went wrong, and what became of the file or the boxes.
+// file, what went wrong, and what became of the file or the boxes. A copy
+// that could not be put back is named itself (Failure::Kind::CopyUnusable).
 std::string failureMessage(const gamefile::Failure &failure);
 
 // A value typed into a box that no field can take (textToByte): refused
@@ -32,6 +35,15 @@ std::string refusedValueMessage(const RefusedValue &refused);
 // The question before a save writes over values that changed on disk since
 // the file was loaded or last saved (UTF-8, lines separated by "\n").
 std::string changedOnDiskQuestion(const system::FileName &fileName);
+
+// The question before an earlier copy goes in a save's place, when the save
+// changed on disk since its copies were listed.
+std::string changedBeforeRestoreQuestion(const system::FileName &fileName);
+
+// A text as a sentence: the system's reasons end in nothing on POSIX
+// systems and in a full stop and a line break on Windows; this ends them in
+// the user's language's full stop, once.
+std::string sentence(std::string_view text);
 
 // The About box's text: who did what, one line each.
 std::string aboutText();

@@ -1,0 +1,172 @@
+// The lists "Restore Earlier Copy…" shows, row by row, as a window and a
+// screen reader get them, and what the user is told after a copy went back.
+#include "restorelist.h"
+
+#include "messages.h"
+#include "system/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kestrane::gamefile::FileState;
+using kestrane::gamefile::RestoreResult;
+using kestrane::gamefile::SaveCopies;
+using kestrane::gamefile::SaveCopy;
+using kestrane::system::FileName;
+using kestrane::system::LocalTime;
+using namespace kestrane::ui;
+
+constexpr LocalTime kMade{2026, 12, 13, 13, 4, 59};
+
+// The save and its folder, as the user reads them on this system.
+const FileName kSave = FileName::fromUtf8("/games/k4/slot 1.sav");
+const std::string kSaveShown = displayName(kSave);
+const std::string kFolderShown = displayName(kSave.parent());
+
+FileState readState(std::uint8_t hpl, bool allItems = false, std::size_t size = 7200)
+{
+    FileState state{.status = FileState::Status::Read};
+    state.contents.assign(size, 0);
+    state.hasValues = true;
+    state.values = {hpl, 20, 3, 4};
+    state.allItems = allItems;
+    return state;
+}
+
+FileState cutShort(std::size_t size)
+{
+    FileState state{.status = FileState::Status::Read};
+    state.contents.assign(size, 0);
+    return state;
+}
+
+// One row of the list of copies: its cells, and what a screen reader reads.
+struct CopyRow {
+    const char *name;
+    SaveCopy copy;
+    std::vector<std::string> cells;  // "<made>" stands for the date and time
+    std::string spoken;
+};
+
+void PrintTo(const CopyRow &row, std::ostream *out) { *out << row.name; }
+
+class CopiesListRow : public ::testing::TestWithParam<CopyRow> {};
+
+TEST_P(CopiesListRow, ShowsTheCopyAndReadsItInOneGo)
+{
+    const SaveCopies copies{.saveFile = kSave,
+                            .save = readState(10),
+                            .copies = {GetParam().copy}};
+    const ChoiceList list = copiesList(copies);
+    ASSERT_EQ(list.rows.size(), 1u);
+    const std::string made = kestrane::system::userDateTime(kMade);
+    std::vector<std::string> cells = GetParam().cells;
+    for (std::string &cell : cells) {
+        if (cell == "<made>")
+            cell = made;
+    }
+    EXPECT_EQ(list.rows[0].cells, cells);
+    EXPECT_EQ(list.rows[0].cells.size(), list.columns.size());
+    std::string spoken = GetParam().spoken;
+    spoken.replace(spoken.find("<made>"), 6, made);
+    EXPECT_EQ(list.rows[0].spoken, spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindOfCopy, CopiesListRow, ::testing::Values(
+    CopyRow{"Numbered",
+            {.numbered = true, .number = 12345, .made = kMade, .state = readState(9, true)},
+            {"12345", "<made>", "9", "20", "3", "4", "Yes", ""},
+            "Copy 12345, made <made>. Health 9 (left) and 20 (right), items left 3, armor hits "
+            "left 4, all items: Yes."},
+    CopyRow{"SameAsNow",
+            {.numbered = true, .number = 2, .made = kMade, .state = readState(10),
+             .sameAsSave = true},
+            {"2", "<made>", "10", "20", "3", "4", "No", "Same as now"},
+            "Copy 2, made <made>. Health 10 (left) and 20 (right), items left 3, armor hits "
+            "left 4, all items: No. Same as now."},
+    // Copies the released version made have no number.
+    CopyRow{"EarlierVersion",
+            {.numbered = false, .made = kMade, .state = readState(1)},
+            {"earlier version", "<made>", "1", "20", "3", "4", "No", ""},
+            "Copy made <made> by an earlier version. Health 1 (left) and 20 (right), items left "
+            "3, armor hits left 4, all items: No."},
+    // What a copy without values shows in their place.
+    CopyRow{"CutShort",
+            {.numbered = true, .number = 3, .made = kMade, .state = cutShort(100)},
+            {"3", "<made>", "", "", "", "", "", "Cut short: 100 bytes"},
+            "Copy 3, made <made>. Cut short: 100 bytes."},
+    CopyRow{"Unreadable",
+            {.numbered = true, .number = 4, .made = kMade,
+             .state = {.status = FileState::Status::Unreadable, .reason = "Permission denied"}},
+            {"4", "<made>", "", "", "", "", "", "Cannot be read"},
+            "Copy 4, made <made>. Cannot be read."}),
+    [](const ::testing::TestParamInfo<CopyRow> &info) { return std::string(info.param.name); });
+
+// Above the copies: the save by name and folder, and as it is now.
+struct SaveNow {
+    const char *name;
+    FileState save;
+    std::string line;
+};
+
+void PrintTo(const SaveNow &c, std::ostream *out) { *out << c.name; }
+
+class CopiesListHeading : public ::testing::TestWithParam<SaveNow> {};
+
+TEST_P(CopiesListHeading, NamesTheSaveAndShowsItAsItIsNow)
+{
+    const ChoiceList list = copiesList({.saveFile = kSave, .save = GetParam().save});
+    EXPECT_EQ(list.heading, "Save: slot 1.sav\nFolder: " + kFolderShown + "\n" + GetParam().line);
+    EXPECT_EQ(list.name, "frmRestore");
+    EXPECT_TRUE(list.rows.empty());
+    EXPECT_FALSE(list.emptyText.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachState, CopiesListHeading, ::testing::Values(
+    SaveNow{"Values", readState(255, true),
+            "Now: Health 255 (left) and 20 (right), items left 3, armor hits left 4, all items: "
+            "Yes."},
+    SaveNow{"Missing", {}, "The save is missing now."},
+    SaveNow{"CutShort", cutShort(0), "The save is cut short now: it is 0 bytes long."},
+    SaveNow{"Unreadable", {.status = FileState::Status::Unreadable, .reason = "File too large"},
+            "The save cannot be read now:\nFile too large."}),
+    [](const ::testing::TestParamInfo<SaveNow> &info) { return std::string(info.param.name); });
+
+// After a copy went back: which copy the save is now, and where the save as
+// it was went, unless there was none to keep.
+TEST(RestoredText, SaysWhichCopyTheSaveIsAndWhereTheOldOneIs)
+{
+    const std::string made = kestrane::system::userDateTime(kMade);
+    const RestoreResult kept{.fileName = kSave,
+                             .backupPath = FileName::fromUtf8(
+                                 "/b/slot 1.sav 0123456789abcdef 0013 2026-12-13 13-05-00.bak")};
+    EXPECT_EQ(restoredText({.numbered = true, .number = 12, .made = kMade}, kept),
+              "Copy 12, made " + made + ", is now the save:\n" + kSaveShown + "\n\nThe save "
+              "as it was is kept as a copy, which \u201cFile \u2192 Restore Earlier "
+              "Copy\u2026\u201d can put back:\nslot 1.sav 0123456789abcdef 0013 2026-12-13 "
+              "13-05-00.bak");
+    RestoreResult none = kept;
+    none.backupPath.clear();
+    EXPECT_EQ(restoredText({.numbered = false, .made = kMade}, none),
+              "The copy made " + made + " by an earlier version is now the save:\n"
+                  + kSaveShown);
+}
+
+TEST(WithoutAccessKey, LeavesTheWords)
+{
+    EXPECT_EQ(withoutAccessKey("&Restore Earlier Copy\u2026"), "Restore Earlier Copy\u2026");
+    EXPECT_EQ(withoutAccessKey("Fr\u00fchere Kopie &wiederherstellen\u2026"),
+              "Fr\u00fchere Kopie wiederherstellen\u2026");
+    EXPECT_EQ(withoutAccessKey("\u30d5\u30a1\u30a4\u30eb(&F)"), "\u30d5\u30a1\u30a4\u30eb");
+    EXPECT_EQ(withoutAccessKey("\u5fa9\u5143(&R)\u2026"), "\u5fa9\u5143\u2026");
+    EXPECT_EQ(withoutAccessKey("Save (&S)"), "Save");
+    EXPECT_EQ(withoutAccessKey("R&&D"), "R&D");
+    EXPECT_EQ(withoutAccessKey("(&&)"), "(&)");
+}
+
+}  // namespace
