@@ -5,10 +5,14 @@
 -- - a link keeps its text, and a web address it leads to is written after
 --   it in angle brackets; links within the page or to the source's other
 --   files keep their text alone;
+-- - names the player looks for on the screen (**bold**: buttons, menu
+--   entries, keys) and text to type (`code`) stand in double quotes, as
+--   plain text has no bold and no code font;
 -- - headings are underlined: = for the title, - for a section, ~ below;
 -- - a table becomes a list of its rows, each cell after its heading;
 -- - the comment <!-- signed --> becomes a line that says whether this
---   download is signed: the metadata value "signed" is "yes" or "no".
+--   download is signed: the metadata value "signed" is "yes" or "no";
+--   other HTML comments are left out.
 
 local function is_blank(inline)
   return inline.t == "Space" or inline.t == "SoftBreak" or inline.t == "LineBreak"
@@ -16,6 +20,23 @@ end
 
 function Image(_)
   return {}
+end
+
+-- A name and a text to type each stay in one piece, so that a line break
+-- never falls inside the quotes.
+function Code(code)
+  return pandoc.Str('"' .. code.text .. '"')
+end
+
+function Strong(strong)
+  return pandoc.Str('"' .. pandoc.utils.stringify(strong.content) .. '"')
+end
+
+function RawInline(raw)
+  if raw.format == "html" then
+    return {}
+  end
+  return nil
 end
 
 function Link(link)
@@ -115,6 +136,6 @@ end
 
 return {
   {Meta = Meta},
-  {Image = Image, Link = Link},
+  {Image = Image, Link = Link, Code = Code, Strong = Strong, RawInline = RawInline},
   {Para = Para, Header = Header, RawBlock = RawBlock, Table = Table},
 }

@@ -43,7 +43,7 @@ start_menu=$(unix_path "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start M
 [[ -d $local_app_data && -d $start_menu ]] ||
     fail "no LOCALAPPDATA ($local_app_data) or Start menu ($start_menu) in the prefix"
 install_dir=$local_app_data/Programs/kestrane4-editor
-shortcut="$start_menu/Kestrane 4 Editor.lnk"
+shortcut="$start_menu/Kestrane 4 Save Editor.lnk"
 backups=$local_app_data/kestrane4-editor/backups
 
 # What the prefix holds before the install: afterwards only the backups may
@@ -99,7 +99,7 @@ check "the installed README.txt is the README as plain text" \
 check "the installed README.txt has no pictures, links or other markup, and reads in Notepad" \
     readme_txt_is_plain "$install_dir/README.txt"
 
-check "the Start menu has the shortcut 'Kestrane 4 Editor'" test -f "$shortcut"
+check "the Start menu has the shortcut 'Kestrane 4 Save Editor'" test -f "$shortcut"
 lnk_text=$(strings -a "$shortcut"; strings -a -el "$shortcut")
 check "the shortcut starts the installed program" \
     grep -qF 'AppData\Local\Programs\kestrane4-editor\kestrane4-editor.exe' <<<"$lnk_text"
@@ -112,7 +112,7 @@ check "the shortcut's icon is the program's" \
 check "the product is installed for the current user" \
     registry_has "HKCU\\Software\\Microsoft\\Installer\\Products\\$(msi_packed_code "$product")"
 arp=$(uninstall_key) || fail "Apps & features has no entry for $product"
-check "Apps & features names the program" registry_has "$arp" DisplayName "Kestrane 4 Editor"
+check "Apps & features names the program" registry_has "$arp" DisplayName "Kestrane 4 Save Editor"
 check "Apps & features gives the version" registry_has "$arp" DisplayVersion "$version"
 check "Apps & features gives the publisher" registry_has "$arp" Publisher "Kestrane 4 save editor developers"
 check "the product's icon is registered" \

@@ -3,9 +3,11 @@
 #
 #   readme_txt_is_plain FILE  succeeds if FILE reads cleanly in Notepad: a
 #                             UTF-8 byte order mark, CR LF line ends, lines
-#                             of 100 characters at most, and no Markdown
-#                             left (pictures, links, emphasis, code marks,
-#                             HTML); otherwise says what it found
+#                             of 100 characters at most, no Markdown left
+#                             (pictures, links, emphasis, code marks,
+#                             HTML), and every name on the screen and text
+#                             to type of the README (**bold**, `code`) in
+#                             double quotes; otherwise says what it found
 #   make_readme_txt OUT       the README as packaging/readme-txt.sh makes it
 #                             for an unsigned download
 
@@ -33,6 +35,25 @@ readme_txt_is_plain() {
         return 1
     fi
     grep -q '^Start here' <<<"$text" || { echo "$file has no \"Start here\"" >&2; return 1; }
+    readme_txt_quotes_names "$file" "$text"
+}
+
+# readme_txt_quotes_names FILE TEXT: TEXT (FILE's lines) holds each bold
+# and code text of the README in double quotes, on one line.
+readme_txt_quotes_names() {
+    local file=$1 text=$2 names name missing=()
+    names=$(pandoc --from gfm --to plain --wrap=none -M keep=names \
+        --lua-filter "$sources/tests/lib/markdown_pieces.lua" "$sources/README.md" |
+        grep -v '^$' | cut -f 2-) ||
+        { echo "no bold or code text found in README.md" >&2; return 1; }
+    while IFS= read -r name; do
+        grep -qF -- "\"$name\"" <<<"$text" || missing+=("$name")
+    done <<<"$names"
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        printf '%s does not quote on one line what the README gives as a name or a text to type:\n' "$file" >&2
+        printf '  %s\n' "${missing[@]}" >&2
+        return 1
+    fi
 }
 
 make_readme_txt() {
