@@ -43,8 +43,8 @@ check "kestrane4-editor.exe is an x86-64 Windows GUI program (it is: $type)" \
     test "${type#PE32+ executable (GUI) x86-64}" != "$type"
 check "kestrane4-editor.exe is stripped (it is: $type)" test "${type%stripped*}" != "$type"
 # Every catalog is inside, and the program within 500 KiB: the release is
-# 400 KiB (409,600 bytes) with file names of the system layer's own, and
-# the quarter above that is the room the next feature may take. A change
+# 460 KiB (471,040 bytes) with putting copies back, its list dialog and
+# its texts in ten languages, the catalogs' English stored once. A change
 # that needs more says why, here.
 size=$(stat -c %s "$program")
 check "kestrane4-editor.exe is at most 500 KiB (it is $size bytes)" test "$size" -le $((500 * 1024))
