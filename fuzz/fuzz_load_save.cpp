@@ -86,14 +86,17 @@ const Scratch &scratch()
     return files;
 }
 
-// The copies in the backup folder.
+// The copies in the backup folder; the record of which save they are of
+// is none of them.
 std::vector<std::filesystem::path> backupCopies()
 {
     std::vector<std::filesystem::path> copies;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(scratch().backups(), error), end;
-         !error && entry != end; entry.increment(error))
-        copies.push_back(entry->path());
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().extension() == ".bak")
+            copies.push_back(entry->path());
+    }
     return copies;
 }
 
