@@ -63,6 +63,10 @@ prepare_prefix() {
     export LC_ALL
     LC_ALL=$(locale_of "$language")
     make_wine_prefix || fail "no Wine prefix in $LC_ALL"
+    # The window's font, as Windows has it: Debian's Wine does not load
+    # its own Tahoma by itself, and draws Liberation Sans in its place,
+    # whose Cyrillic draws wider than it measures.
+    cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d $((scale * 96 / 100)) /f >/dev/null 2>&1
     end_wine_processes
