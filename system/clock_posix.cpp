@@ -1,15 +1,17 @@
 #include "clock.h"
-
 #include "utf.h"
+
+#include "system/charset.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace kestrane::system {
 
@@ -158,22 +160,9 @@ std::string toUtf8From(const char *charset, std::string text)
 {
     if (!charset || std::string_view(charset) == "UTF-8")
         return validUtf8(text);
-    const iconv_t converter = ::iconv_open("UTF-8", charset);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return validUtf8(text);
-    std::string out(text.size() * 4, '\0');
-    char *in = text.data();
-    std::size_t inLeft = text.size();
-    char *to = out.data();
-    std::size_t outLeft = out.size();
-    const bool converted =
-        ::iconv(converter, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1)
-        && inLeft == 0;
-    ::iconv_close(converter);
-    if (!converted)
-        return validUtf8(text);
-    out.resize(out.size() - outLeft);
-    return out;
+    if (std::optional<std::string> converted = detail::utf8FromCharset(charset, text))
+        return std::move(*converted);
+    return validUtf8(text);
 }
 
 }  // namespace

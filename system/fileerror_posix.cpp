@@ -1,10 +1,14 @@
 #include "fileerror.h"
 #include "systemtext.h"
 
+#include "system/charset.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kestrane::system::detail {
@@ -27,25 +31,31 @@ std::string fromLocale(std::string text)
     const char *charset = ::nl_langinfo(CODESET);
     if (isAscii(text) || !charset || std::string_view(charset) == "UTF-8")
         return text;
-    const iconv_t converter = ::iconv_open("UTF-8", charset);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return text;
-    std::string out(text.size() * 4, '\0');
-    char *in = text.data();
-    std::size_t inLeft = text.size();
-    char *to = out.data();
-    std::size_t outLeft = out.size();
-    const bool converted =
-        ::iconv(converter, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1)
-        && inLeft == 0;
-    ::iconv_close(converter);
-    if (!converted)
-        return text;
-    out.resize(out.size() - outLeft);
-    return out;
+    return utf8FromCharset(charset, text).value_or(text);
 }
 
 }  // namespace
+
+std::optional<std::string> utf8FromCharset(const char *charset, std::string_view text)
+{
+    const iconv_t converter = ::iconv_open("UTF-8", charset);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string in(text);
+    std::string out(in.size() * 4, '\0');
+    char *from = in.data();
+    std::size_t inLeft = in.size();
+    char *to = out.data();
+    std::size_t outLeft = out.size();
+    const bool converted =
+        ::iconv(converter, &from, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1)
+        && inLeft == 0;
+    ::iconv_close(converter);
+    if (!converted)
+        return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
 
 std::string systemText(std::error_code error)
 {
