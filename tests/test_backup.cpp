@@ -555,7 +555,7 @@ TEST_F(BackupTest, ASaveCutShortWhileItIsReadIsRefused)
     const auto save = makeSave(original);
     FaultPlan plan{.failsRead = [&](const FaultPlan &, std::uint64_t, std::size_t size) {
         if (size == kSaveSize)  // the whole file, for its copy
-            std::filesystem::resize_file(save, kSaveSize - 100);
+            resizeFile(save, kSaveSize - 100);
         return false;
     }};
     const Storage shrinkingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
@@ -1280,7 +1280,7 @@ TEST_F(BackupTest, LargeFilesAreSavedWithoutACopy)
 {
     const auto save = dir / "large.sav";
     writeBytes(save, patternBytes(kSaveSize));
-    std::filesystem::resize_file(save, kBackupSizeLimit + 1);
+    resizeFile(save, kBackupSizeLimit + 1);
 
     ASSERT_EQ(saveFile(save).status, Status::Done);
     EXPECT_TRUE(copies().empty());
@@ -1303,7 +1303,7 @@ class SizeLimitTest : public BackupTest, public ::testing::WithParamInterface<Si
 TEST_P(SizeLimitTest, FilesUpTo16MiBAreCopied)
 {
     const auto save = makeSave(patternBytes(kSaveSize));
-    std::filesystem::resize_file(save, GetParam().size);
+    resizeFile(save, GetParam().size);
     ASSERT_EQ(saveFile(save).status, Status::Done);
     ASSERT_EQ(copies().size(), GetParam().copied ? 1U : 0U);
 

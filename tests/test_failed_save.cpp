@@ -37,7 +37,7 @@ protected:
     {
         const auto save = dir / "slot 1.sav";
         writeBytes(save, patternBytes(kSaveSize));
-        std::filesystem::resize_file(save, size);
+        resizeFile(save, size);
         // A large file is a hole after its first bytes, which no save touches.
         const Bytes original = readHead(save, kSaveSize);
         const bool copied = size <= kBackupSizeLimit;

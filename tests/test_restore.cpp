@@ -270,7 +270,7 @@ TEST_P(ListingTest, ShowsEachCopyAndEachSaveThatHasCopies)
             break;
         case SaveKind::TooLarge:
             writeBytes(save, bytesOf(Contents::Current));
-            std::filesystem::resize_file(save, kestrane::gamefile::kBackupSizeLimit + 1);
+            resizeFile(save, kestrane::gamefile::kBackupSizeLimit + 1);
             break;
         }
         if (onDisk.kind == SaveKind::ReadFails)

@@ -148,14 +148,14 @@ TEST_P(ChangedOnDiskTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWha
     const bool copied = size <= kestrane::gamefile::kBackupSizeLimit;
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
-    std::filesystem::resize_file(path, size);
+    resizeFile(path, size);
     const Storage storage{.backupFolder = dir / "backups"};
     const LoadResult loaded = loadValues(path, storage);
     ASSERT_FALSE(loaded.failure);
     Bytes changed = withFields(original, 99, 2, 3, 4);
     at(changed, 7116) = 98;  // between the fields
     writeBytes(path, changed);
-    std::filesystem::resize_file(path, size);
+    resizeFile(path, size);
 
     SaveRequest request{.values = {1, 2, 3, 50}, .expected = loaded.bytes};
     const SaveResult refused = saveValues(path, request, storage);
@@ -194,7 +194,7 @@ TEST_P(BytesWrittenTest, OnlyTheBytesWhoseValuesChange)
 {
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
-    std::filesystem::resize_file(path, GetParam());
+    resizeFile(path, GetParam());
     FaultPlan plan;  // no faults: it only counts
     const Storage storage{.backupFolder = dir / "backups", .wrapFile = faultsFor(path, plan)};
     const LoadResult loaded = loadValues(path, storage);
@@ -439,7 +439,7 @@ TEST_F(LoadSaveTest, FailedWriteIsReportedAndChangesNothing)
 {
     const auto small = makeSave(patternBytes(kSaveSize), "small.dat");
     const auto large = makeSave(patternBytes(kSaveSize), "large.dat");
-    std::filesystem::resize_file(large, kestrane::gamefile::kBackupSizeLimit + 1);
+    resizeFile(large, kestrane::gamefile::kBackupSizeLimit + 1);
     const Bytes smallBefore = readBytes(small);
     const Bytes largeBefore = readHead(large, kSaveSize);  // the rest is a hole
     const SaveRequest request{.values = {1, 2, 3, 4}};
@@ -476,7 +476,7 @@ TEST_F(LoadSaveTest, FailedWriteIsReportedAndChangesNothing)
 TEST_F(LoadSaveTest, ASaveWriteCutShortIsPutBack)
 {
     const auto large = makeSave(patternBytes(kSaveSize));
-    std::filesystem::resize_file(large, kestrane::gamefile::kBackupSizeLimit + 1);
+    resizeFile(large, kestrane::gamefile::kBackupSizeLimit + 1);
     const Bytes before = readHead(large, kSaveSize);  // the rest is a hole
     FaultPlan plan;  // no faults: it only watches
     Bytes atPutBack;

@@ -59,6 +59,27 @@ inline void writeBytes(const std::filesystem::path &path, const Bytes &bytes)
     ASSERT_TRUE(out.good()) << "cannot write fixture " << path;
 }
 
+// Makes a fixture longer or shorter. Not std::filesystem::resize_file:
+// MinGW's runtime grows a file through a walk of every volume that crashes
+// when Wine has not yet listed its volumes, as early in a fresh prefix.
+inline void resizeFile(const std::filesystem::path &path, std::uint64_t size)
+{
+#ifdef _WIN32
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot open fixture " << path;
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool resized = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    ASSERT_TRUE(resized) << "cannot resize fixture " << path;
+#else
+    std::error_code error;
+    std::filesystem::resize_file(path, size, error);
+    ASSERT_FALSE(error) << "cannot resize fixture " << path << ": " << error.message();
+#endif
+}
+
 inline Bytes readBytes(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);
