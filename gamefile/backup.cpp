@@ -467,28 +467,18 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
     std::uint64_t counter = 1;
     if (!copies.empty() && copies.front().numbered)
         counter = copies.front().counter + 1;
-    std::unique_ptr<OpenFile> file;
-    FileName name;
-    for (; !file; ++counter) {
-        if (counter > kLastCounter)
-            return std::make_error_code(std::errc::file_exists);
-        name = folder / backupName(saveFile, counter, time);
-        file = system::openFile(name, OpenMode::CreateNew, wrap, error);
-        if (!file && error != std::errc::file_exists)
-            return error;
-    }
-
+    const auto nextName = [&] {
+        return counter > kLastCounter ? FileName()
+                                      : folder / backupName(saveFile, counter++, time);
+    };
     // A copy whose close fails may not hold what was written: it is no copy.
-    error = file->writeAt(0, contents);
-    if (!error)
-        error = file->sync();
-    if (const std::error_code closeError = file->close(); !error)
-        error = closeError;
-    file.reset();
+    FileName name;
+    error = system::writeNewFile(nextName, contents, wrap, name);
     if (!error)
         error = syncFolder(folder);
     if (error) {
-        removeFile(name);
+        if (!name.empty())
+            removeFile(name);
         return error;
     }
     copy = std::move(name);

@@ -72,6 +72,17 @@ enum class OpenMode { Read, ReadWrite, CreateNew };
 std::unique_ptr<OpenFile> openFile(const FileName &fileName, OpenMode mode,
                                    const FileWrapper &wrap, std::error_code &error);
 
+// Writes `contents` to a file that did not exist before, under the first of
+// the names `nextName` gives that no file has yet: a file already there is
+// never written over. `nextName` gives an empty name when it has no more,
+// which fails with std::errc::file_exists. The file is flushed and closed;
+// one whose close fails may not hold what was written, so that fails too.
+// `made` names the file whenever one was made, also when writing it
+// failed, so that the caller can remove it; it is empty otherwise.
+std::error_code writeNewFile(const std::function<FileName()> &nextName,
+                             std::span<const std::uint8_t> contents, const FileWrapper &wrap,
+                             FileName &made);
+
 // Makes the names in a folder durable: after a new file in it was synced,
 // this makes sure the file is found there after a crash. Does nothing where
 // the system keeps names durable by itself (Windows).

@@ -80,32 +80,6 @@ std::error_code findTarget(const FileName &target, Target &found)
     return {};
 }
 
-// Writes the contents to a new file in `folder`, flushed and closed; its
-// name in `made`. A file whose close fails may not hold what was written,
-// so that fails too.
-std::error_code writeNewFile(const FileName &folder, std::span<const std::uint8_t> contents,
-                             const FileWrapper &wrap, FileName &made)
-{
-    std::unique_ptr<OpenFile> file;
-    std::error_code error;
-    for (int attempt = 0; !file; ++attempt) {
-        if (attempt == kNameAttempts)
-            return std::make_error_code(std::errc::file_exists);
-        made = folder / FileName(newFileName());
-        file = openFile(made, OpenMode::CreateNew, wrap, error);
-        if (!file && error != std::errc::file_exists) {
-            made.clear();
-            return error;
-        }
-    }
-    error = file->writeAt(0, contents);
-    if (!error)
-        error = file->sync();
-    if (const std::error_code closeError = file->close(); !error)
-        error = closeError;
-    return error;
-}
-
 // Gives the new file the owner, group and mode of the file it replaces.
 // The owner and group first, since changing them may take the set-user and
 // set-group bits away. Only what differs is changed: a user may not give a
@@ -166,7 +140,11 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
         folder = FileName(".");
 
     FileName newFile;
-    result.error = writeNewFile(folder, contents, options.wrap, newFile);
+    int attempts = 0;
+    const auto nextName = [&folder, &attempts] {
+        return attempts++ < kNameAttempts ? folder / FileName(newFileName()) : FileName();
+    };
+    result.error = writeNewFile(nextName, contents, options.wrap, newFile);
     if (!result.error && found.exists)
         result.error = copyAttributes(newFile, found.info);
     if (!result.error && options.lastCheck)

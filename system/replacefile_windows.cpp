@@ -38,31 +38,6 @@ std::wstring newFileName()
     return name;
 }
 
-// Writes the contents to a new file in `folder`, flushed and closed; its
-// name in `made`.
-std::error_code writeNewFile(const FileName &folder, std::span<const std::uint8_t> contents,
-                             const FileWrapper &wrap, FileName &made)
-{
-    std::unique_ptr<OpenFile> file;
-    std::error_code error;
-    for (int attempt = 0; !file; ++attempt) {
-        if (attempt == kNameAttempts)
-            return std::make_error_code(std::errc::file_exists);
-        made = folder / FileName(newFileName());
-        file = openFile(made, OpenMode::CreateNew, wrap, error);
-        if (!file && error != std::errc::file_exists) {
-            made.clear();
-            return error;
-        }
-    }
-    error = file->writeAt(0, contents);
-    if (!error)
-        error = file->sync();
-    if (const std::error_code closeError = file->close(); !error)
-        error = closeError;
-    return error;
-}
-
 // Gives the new file the attributes and the creation time of the file it
 // replaces. ReplaceFileW keeps them by itself on Windows, but not under
 // Wine; doing it first costs little either way. Read-only is left out: the
@@ -152,7 +127,11 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
     const FileName folder = target.parent();
     FileName newFile;
     std::wstring newName;
-    result.error = writeNewFile(folder, contents, options.wrap, newFile);
+    int attempts = 0;
+    const auto nextName = [&folder, &attempts] {
+        return attempts++ < kNameAttempts ? folder / FileName(newFileName()) : FileName();
+    };
+    result.error = writeNewFile(nextName, contents, options.wrap, newFile);
     if (!newFile.empty() && !result.error)
         result.error = extendedPath(newFile.native(), newName);
     if (!result.error && exists)

@@ -63,43 +63,12 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents, const std::fi
     return error;
 }
 
-
 // 2026-12-12 23:45:01.123 UTC.
 const std::chrono::system_clock::time_point kTime =
     std::chrono::sys_days{std::chrono::year{2026} / 12 / 12} + std::chrono::hours{23}
     + std::chrono::minutes{45} + std::chrono::seconds{1} + std::chrono::milliseconds{123};
 
 std::string nameOf(const std::filesystem::path &file) { return file.filename().string(); }
-
-// The time zone (TZ) the copies' names are written in, for as long as it
-// is in scope. "UTC0" is UTC; "XYZ-3" is three hours ahead of it.
-class TimeZone {
-public:
-    explicit TimeZone(const char *zone)
-    {
-        if (const char *before = std::getenv("TZ"))
-            m_before = before;
-        set(zone);
-    }
-    ~TimeZone() { set(m_before ? m_before->c_str() : nullptr); }
-    TimeZone(const TimeZone &) = delete;
-    TimeZone &operator=(const TimeZone &) = delete;
-
-private:
-    static void set(const char *zone)
-    {
-#ifdef _WIN32
-        ::_putenv_s("TZ", zone ? zone : "");
-#else
-        if (zone)
-            ::setenv("TZ", zone, 1);
-        else
-            ::unsetenv("TZ");
-#endif
-    }
-
-    std::optional<std::string> m_before;
-};
 
 // Makes `link` a link to the folder `target`.
 std::error_code linkFolder(const std::filesystem::path &target, const std::filesystem::path &link)

@@ -1,6 +1,7 @@
 // Replacing a file's contents whole: the new contents under the name, or
 // the old ones and nothing else; no file of the replace's own is left
 // behind; a file that takes a missing name meanwhile is not written over.
+#include "system/rawfile.h"
 #include "system/replacefile.h"
 #include "testfiles.h"
 
@@ -24,6 +25,7 @@ using kestrane::system::isMissingFile;
 using kestrane::system::ReplaceOptions;
 using kestrane::system::ReplaceResult;
 using kestrane::system::replaceContents;
+using kestrane::system::writeNewFile;
 
 const Bytes kOld = patternBytes(300);
 const Bytes kNew = patternBytes(500);
@@ -116,6 +118,59 @@ TEST_F(ReplaceTest, AFolderThatIsNotThereIsAMissingFile)
     const ReplaceResult result = replaceContents(nowhere, kNew);
     EXPECT_TRUE(isMissingFile(result.error)) << result.error.message();
     EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
+}
+
+// A new file takes the first free name of those offered and never a file
+// already there; `made` names it whenever it was made, so that a caller
+// removes its own file after a failed write and never another's.
+TEST(NewFileTest, TakesTheFirstFreeNameAndNamesOnlyItsOwnFile)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> offered;  // "gone/..." is in no folder
+        std::vector<std::string> taken;
+        FaultPlan faults;
+        std::errc error;  // {} for none
+        std::string made;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"the first name is free", {"a.tmp", "b.tmp"}, {}, {}, {}, "a.tmp"},
+        {"a taken name gives way", {"a.tmp", "b.tmp"}, {"a.tmp"}, {}, {}, "b.tmp"},
+        {"every name is taken", {"a.tmp", "b.tmp"}, {"a.tmp", "b.tmp"}, {}, std::errc::file_exists, ""},
+        {"no folder for the name", {"gone/a.tmp", "b.tmp"}, {}, {},
+         std::errc::no_such_file_or_directory, ""},
+        {"the write fails", {"a.tmp"}, {}, {.failingWrites = {{1, 10}}}, std::errc::io_error, "a.tmp"},
+        {"the flush fails", {"a.tmp"}, {}, {.failingSyncs = {1}}, std::errc::io_error, "a.tmp"},
+        {"the close fails", {"a.tmp"}, {}, {.failingCloses = {1}}, std::errc::io_error, "a.tmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Bytes theirs = patternBytes(7);
+        for (const std::string &taken : c.taken)
+            writeBytes(dir / taken, theirs);
+        std::size_t next = 0;
+        const auto nextName = [&] {
+            return next < c.offered.size() ? FileName((dir / c.offered[next++]).native())
+                                           : FileName();
+        };
+        FaultPlan faults = c.faults;
+        FileName made = fileName("left from before");
+        const std::error_code error =
+            writeNewFile(nextName, kNew, faultsFor(dir.path(), faults), made);
+
+        if (c.error == std::errc{}) {
+            EXPECT_FALSE(error) << error.message();
+        } else {
+            EXPECT_EQ(error, c.error) << error.message();
+        }
+        EXPECT_EQ(toPath(made), c.made.empty() ? std::filesystem::path() : dir / c.made);
+        for (const std::string &taken : c.taken)
+            EXPECT_EQ(readBytes(dir / taken), theirs) << taken;
+        if (!c.made.empty() && !error) {
+            EXPECT_EQ(readBytes(dir / c.made), kNew);
+        }
+    }
 }
 
 #ifndef _WIN32

@@ -47,36 +47,6 @@ constexpr bool kWindows = true;
 constexpr bool kWindows = false;
 #endif
 
-// The time zone (TZ) for as long as it is in scope. "XYZ-3" is three hours
-// ahead of UTC.
-class TimeZone {
-public:
-    explicit TimeZone(const char *zone)
-    {
-        if (const char *before = std::getenv("TZ"))
-            m_before = before;
-        set(zone);
-    }
-    ~TimeZone() { set(m_before ? m_before->c_str() : nullptr); }
-    TimeZone(const TimeZone &) = delete;
-    TimeZone &operator=(const TimeZone &) = delete;
-
-private:
-    static void set(const char *zone)
-    {
-#ifdef _WIN32
-        ::_putenv_s("TZ", zone ? zone : "");
-#else
-        if (zone)
-            ::setenv("TZ", zone, 1);
-        else
-            ::unsetenv("TZ");
-#endif
-    }
-
-    std::optional<std::string> m_before;
-};
-
 // A name for the test's output, whatever it holds.
 std::string shown(const std::filesystem::path &path)
 {

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -36,6 +37,36 @@
 namespace kestrane::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The time zone (TZ) for as long as it is in scope: the one the copies'
+// names are written in, and the user's local time. "UTC0" is UTC; "XYZ-3" is three hours ahead of it.
+class TimeZone {
+public:
+    explicit TimeZone(const char *zone)
+    {
+        if (const char *before = std::getenv("TZ"))
+            m_before = before;
+        set(zone);
+    }
+    ~TimeZone() { set(m_before ? m_before->c_str() : nullptr); }
+    TimeZone(const TimeZone &) = delete;
+    TimeZone &operator=(const TimeZone &) = delete;
+
+private:
+    static void set(const char *zone)
+    {
+#ifdef _WIN32
+        ::_putenv_s("TZ", zone ? zone : "");
+#else
+        if (zone)
+            ::setenv("TZ", zone, 1);
+        else
+            ::unsetenv("TZ");
+#endif
+    }
+
+    std::optional<std::string> m_before;
+};
 
 // A file's worth of bytes in which every byte differs from its neighbours,
 // so that a byte written in the wrong place shows up.
