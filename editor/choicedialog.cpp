@@ -1,5 +1,7 @@
 #include "choicedialog.h"
 
+#include "utf8text.h"
+
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -26,11 +28,6 @@ constexpr int kRowsShown = 12;
 // What a window manager's frame and title bar take around the dialog, left
 // free when the dialog is fitted to the screen's work area.
 constexpr QSize kWindowFrame(32, 64);
-
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 QLabel *plainLabel(std::string_view utf8, const char *name, QWidget *parent)
 {

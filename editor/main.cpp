@@ -4,6 +4,7 @@
 #include "language.h"
 #include "qttranslations.h"
 #include "translation.h"
+#include "utf8text.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -52,11 +53,6 @@ bool asksForHelpOrVersion(int argc, char **argv)
     return false;
 }
 
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 // The program's name and version, and its options; help and version are
 // printed by process() before anything else happens, in the user's
 // language.
@@ -68,7 +64,7 @@ void describe(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 text(kestrane::ui::translate(kestrane::ui::kCommandLineFile)),
+                                 kestrane::editor::text(kestrane::ui::translate(kestrane::ui::kCommandLineFile)),
                                  QStringLiteral("[--] [file]"));
 }
 

@@ -6,6 +6,7 @@
 #include "formtexts.h"
 #include "prefixsidebar.h"
 #include "system/folders.h"
+#include "utf8text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,11 +48,6 @@ constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 QRect geometryOf(const ui::TwipRect &rect)
 {
     return {px(rect.left), px(rect.top), px(rect.width), px(rect.height)};
-}
-
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // A text in the user's language.

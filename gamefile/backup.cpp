@@ -280,10 +280,9 @@ bool holdsExactly(const FileName &file, std::span<const std::uint8_t> contents,
 // found to be digits.
 int digitsAt(NativeView text, std::size_t at, std::size_t count)
 {
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i)
-        value = value * 10 + static_cast<int>(text[i] - '0');
-    return value;
+    std::uint64_t value = 0;
+    readNumber(text.substr(at, count), value);
+    return static_cast<int>(value);
 }
 
 // When a copy was made, in the user's time zone: a numbered copy's name

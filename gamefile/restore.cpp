@@ -22,11 +22,6 @@ using system::systemReason;
 
 namespace {
 
-FileName backupFolderOf(const Storage &storage)
-{
-    return storage.backupFolder.empty() ? defaultBackupFolder() : storage.backupFolder;
-}
-
 // The values and the item block, from a file's whole contents.
 void readValues(FileState &state)
 {

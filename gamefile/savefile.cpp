@@ -148,7 +148,7 @@ std::optional<Failure> backUp(std::span<const std::uint8_t> contents,
                               const FileName &fileName, const Storage &storage,
                               Backup &backup)
 {
-    backup.folder = storage.backupFolder.empty() ? defaultBackupFolder() : storage.backupFolder;
+    backup.folder = backupFolderOf(storage);
     if (const std::error_code error =
             makeBackup(contents, fileName, backup.folder, std::chrono::system_clock::now(),
                        storage.wrapFile, backup.copy)) {
@@ -268,6 +268,11 @@ std::optional<Failure> checkWritten(OpenFile &file, const FileName &fileName,
 }
 
 }  // namespace
+
+FileName backupFolderOf(const Storage &storage)
+{
+    return storage.backupFolder.empty() ? defaultBackupFolder() : storage.backupFolder;
+}
 
 LoadResult loadValues(const FileName &named, const Storage &storage)
 {

@@ -39,6 +39,10 @@ struct Storage {
         replaceStep{};
 };
 
+// The folder where the copies of saves go: the storage's, or
+// defaultBackupFolder().
+system::FileName backupFolderOf(const Storage &storage);
+
 // What a load gives: the four values, and the bytes a later save of the
 // same file compares with; or why it read nothing.
 struct LoadResult {
