@@ -43,20 +43,20 @@ constexpr double kBlock = 4096;
 // left. Counts the loads and saves that fail.
 class LoadAndSave {
 public:
-    explicit LoadAndSave(std::filesystem::path backups) : m_storage{.backupFolder = std::move(backups)}
+    explicit LoadAndSave(std::filesystem::path backups) : m_access{.backupFolder = std::move(backups)}
     {
     }
 
     bool load(const std::string &fileName)
     {
-        const gf::LoadResult loaded = gf::loadValues(FileName::fromUtf8(fileName), m_storage);
+        const gf::LoadResult loaded = gf::loadValues(FileName::fromUtf8(fileName), m_access);
         m_request.expected = loaded.bytes;
         return count(!loaded.failure);
     }
     bool save(const std::string &fileName)
     {
         const gf::SaveResult saved =
-            gf::saveValues(FileName::fromUtf8(fileName), m_request, m_storage);
+            gf::saveValues(FileName::fromUtf8(fileName), m_request, m_access);
         if (saved.status == gf::SaveResult::Status::Done)
             m_request.expected = saved.bytes;
         return count(saved.status == gf::SaveResult::Status::Done);
@@ -73,7 +73,7 @@ private:
         return done;
     }
 
-    gf::Storage m_storage;
+    gf::FileAccess m_access;
     gf::SaveRequest m_request{.values = {100, 101, 102, 103}, .items = gf::CheckValue::Ticked};
 };
 

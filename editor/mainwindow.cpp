@@ -274,7 +274,7 @@ void MainWindow::createActions()
 
 bool MainWindow::loadFile(const system::FileName &fileName)
 {
-    return m_session.openFile(fileName);
+    return m_session.loadFile(fileName);
 }
 
 bool MainWindow::loadFile(const QString &fileName)

@@ -176,10 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::filesystem::remove(copy);
     const bool longEnough = length >= gf::kMinimumFileSize;
 
-    const gf::Storage storage{.backupFolder = scratch().backups()};
+    const gf::FileAccess access{.backupFolder = scratch().backups()};
 
     // Load: the four bytes and the write span, or a refusal as too short.
-    const gf::LoadResult loaded = gf::loadValues(FileName(name), storage);
+    const gf::LoadResult loaded = gf::loadValues(FileName(name), access);
     check(readFile(name) == original, "a load changed the file");
     if (longEnough) {
         check(!loaded.failure, "a long enough file did not load");
@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         request.values[i] = *values[i];
     if (!loaded.failure)
         request.expected = loaded.bytes;  // nothing else writes to the file
-    const gf::SaveResult saved = gf::saveValues(FileName(name), request, storage);
+    const gf::SaveResult saved = gf::saveValues(FileName(name), request, access);
     const Bytes after = readFile(name);
     check(after.size() == original.size(), "a save changed the file's length");
     check(saved.status != gf::SaveResult::Status::ChangedOnDisk,
@@ -245,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Loading what was saved gives exactly the saved values, shown as the
     // texts they read back as.
-    const gf::LoadResult reloaded = gf::loadValues(FileName(name), storage);
+    const gf::LoadResult reloaded = gf::loadValues(FileName(name), access);
     check(!reloaded.failure, "a saved file did not load");
     for (std::size_t i = 0; i < values.size(); ++i) {
         check(reloaded.values[i] == *values[i], "loading a saved file gives other values");

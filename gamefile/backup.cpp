@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -408,6 +409,32 @@ void recordSave(const FileName &folder, const BackupSet &set, const FileName &sa
         system::replaceContents(record, bytes, {.wrap = wrap});
 }
 
+// The tags a file's name may hold, if it is a copy's: a numbered copy's
+// after the save's name ("<tag> <counter> <local time>.bak"), an earlier
+// version's before ".bak". copiesAmong tells which it is.
+std::vector<NativeString> tagsIn(const NativeString &name)
+{
+    std::vector<NativeString> tags;
+    const NativeView view(name);
+    if (!view.ends_with(NativeView(native(".bak"))))
+        return tags;
+    const auto isTag = [](NativeView text) {
+        return text.size() == kTagLength && std::all_of(text.begin(), text.end(), [](NativeChar c) {
+                   return isDigit(c) || (c >= 'a' && c <= 'f');
+               });
+    };
+    if (view.size() >= kTagLength + 4 && isTag(view.substr(view.size() - 4 - kTagLength, kTagLength)))
+        tags.emplace_back(view.substr(view.size() - 4 - kTagLength, kTagLength));
+    // Back over the local time, a space, the counter's digits and a space.
+    std::size_t end = view.size() - std::min(view.size(), 4 + kLocalTimeLength + 1);
+    while (end > 0 && isDigit(view[end - 1]))
+        --end;
+    if (end > kTagLength + 1 && view[end - 1] == ' '
+        && isTag(view.substr(end - 1 - kTagLength, kTagLength)))
+        tags.emplace_back(view.substr(end - 1 - kTagLength, kTagLength));
+    return tags;
+}
+
 }  // namespace
 
 FileName defaultBackupFolder()
@@ -486,14 +513,23 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 }
 
 void pruneBackups(const FileName &folder, const FileName &saveFile,
-                  const FileName &keep)
+                  const FileName &keep, const FileName &alsoKeep)
 {
     std::vector<Copy> copies;
     if (listCopies(folder, backupSet(saveFile), copies))
         return;
-    std::erase_if(copies, [&](const Copy &copy) { return copy.file.lastPart() == keep.lastPart(); });
-    // `keep` is one of those kept, and the newest of the others fill the rest.
-    const std::size_t others = keep.empty() ? kBackupsKept : kBackupsKept - 1;
+    // Those kept whatever their age are among the kBackupsKept, and the
+    // newest of the others fill the rest.
+    std::size_t others = kBackupsKept;
+    for (const FileName *kept : {&keep, &alsoKeep}) {
+        const auto before = copies.size();
+        if (!kept->empty())
+            std::erase_if(copies, [&](const Copy &copy) {
+                return copy.file.lastPart() == kept->lastPart();
+            });
+        if (copies.size() != before || (kept == &keep && !keep.empty()))
+            others = others == 0 ? 0 : others - 1;
+    }
     for (std::size_t i = others; i < copies.size(); ++i)
         removeFile(copies[i].file);
 }
@@ -517,13 +553,30 @@ std::error_code listRecordedSaves(const FileName &folder, const FileWrapper &wra
     std::vector<FileName> files;
     if (const std::error_code error = listFiles(folder, files))
         return system::isMissingFile(error) ? std::error_code() : error;
+    // One pass over the folder: each name under the tags it may hold, so
+    // that a record's copies are looked for among its tag's names alone.
+    std::unordered_map<NativeString, std::vector<FileName>> byTag;
+    for (const FileName &file : files) {
+        for (const NativeString &tag : tagsIn(file.native()))
+            byTag[tag].push_back(file);
+    }
     for (const FileName &file : files) {
         BackupSet set;
         RecordedSave save;
         if (!readRecordName(file.native(), set) || !readRecord(folder / file, wrap, save.saveFile))
             continue;
-        for (const Copy &copy : copiesAmong(folder, files, set))
-            save.copies.push_back(backupCopy(copy));
+        // A record stands for the save only while the save's name still
+        // leads to the set: a save whose folder was moved, or whose path
+        // went through a link that now leads elsewhere, is tagged anew, and
+        // a record that names another file altogether was never its own.
+        const BackupSet current = backupSet(save.saveFile);
+        if (current.comparedPrefix != set.comparedPrefix || current.tag != set.tag)
+            continue;
+        const auto found = byTag.find(set.tag);
+        if (found != byTag.end()) {
+            for (const Copy &copy : copiesAmong(folder, found->second, set))
+                save.copies.push_back(backupCopy(copy));
+        }
         saves.push_back(std::move(save));
     }
     return {};

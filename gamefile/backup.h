@@ -64,7 +64,8 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 
 // Deletes all but the kBackupsKept newest copies of saveFile in `folder`,
 // the newest by their numbers, and never `keep` (the copy the save just made
-// or used), which counts as one of them. Copies named as earlier versions
+// or used) nor `alsoKeep` (a copy just put back in the save's place, say),
+// which count among them. Copies named as earlier versions
 // named them ("<save's name> <UTC time with milliseconds>[-N] <tag>.bak")
 // are older than every numbered one, and newer than each other by their
 // times. Copies it cannot delete are left as they are, and so are copies
@@ -73,7 +74,7 @@ std::error_code makeBackup(std::span<const std::uint8_t> contents,
 // ends there. Saves never number copies so; neither do they take such a
 // copy for the newest, nor number the next one after it.
 void pruneBackups(const system::FileName &folder, const system::FileName &saveFile,
-                  const system::FileName &keep);
+                  const system::FileName &keep, const system::FileName &alsoKeep = {});
 
 // One copy of a save in the backups folder, as its name tells it.
 struct BackupCopy {
@@ -104,8 +105,12 @@ struct RecordedSave {
     std::vector<BackupCopy> copies{};
 };
 
-// Every record in `folder` that holds a full name, with the copies of its
-// set (which may be none), in no particular order. Records are read through
+// Every record in `folder` that holds a full name whose save still leads to
+// the record's set (backupName's prefix and tag: a save whose folder moved,
+// or whose path went through a link that now leads elsewhere, has another
+// set now, and a record naming any other file is none of its own), with the
+// copies of its set (which may be none), in no particular order, each save
+// once. The folder is read once, however many records it holds. Records are read through
 // `wrap` when there is one. A folder that does not exist holds none; any
 // other failure to read it is returned, with `saves` empty.
 std::error_code listRecordedSaves(const system::FileName &folder, const system::FileWrapper &wrap,

@@ -17,8 +17,9 @@ enum class Operation {
     Restore,  // a copy put back in the save's place (restore.h)
 };
 
-// For FileUnusable, TooShort, ValueOutOfRange and BackupFailed, nothing was
-// changed: not the values shown on a load, not a byte of the file on a save.
+// For FileUnusable, TooShort, BackupFailed, CopyUnusable and InUse, nothing
+// was changed: not the values shown on a load, not a byte of the file on a
+// save or a restore.
 struct Failure {
     enum class Kind {
         FileUnusable,     // the file could not be opened, read or written: see reason

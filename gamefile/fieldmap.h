@@ -47,6 +47,8 @@ static_assert(
 // left) is untouched by it.
 inline constexpr std::uint32_t kItemBlockFirstPosition = 7099;
 inline constexpr std::uint16_t kItemBlockWrites = 6;
+// The bytes the block leaves, from position kItemBlockFirstPosition on.
+inline constexpr std::array<std::uint8_t, kItemBlockWrites + 1> kItemBlock{1, 2, 3, 4, 5, 6, 0};
 
 // A save must reach the last field; anything shorter is not a save file.
 inline constexpr std::uint64_t kMinimumFileSize = 7117;
@@ -61,5 +63,27 @@ inline constexpr std::size_t kWriteSpanLength =
 // The item choice, as the "Have All Items" check box gives it: Ticked
 // writes the item block.
 enum class CheckValue : std::uint8_t { Clear = 0, Ticked = 1 };
+
+// The four values, one byte each, in the order of kFieldMap.
+using FieldValues = std::array<std::uint8_t, kFieldMap.size()>;
+
+// The bytes a save writes over (positions kWriteSpanFirstPosition to
+// kWriteSpanLastPosition), as a load read them or a save wrote them.
+using WriteSpan = std::array<std::uint8_t, kWriteSpanLength>;
+
+// Where a byte at `position` sits in a WriteSpan.
+constexpr std::size_t spanIndex(std::uint32_t position)
+{
+    return position - kWriteSpanFirstPosition;
+}
+
+// The four values a write span holds.
+constexpr FieldValues valuesOf(const WriteSpan &span)
+{
+    FieldValues values{};
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i)
+        values[i] = span[spanIndex(kFieldMap[i].position)];
+    return values;
+}
 
 }  // namespace kestrane::gamefile

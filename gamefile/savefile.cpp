@@ -1,12 +1,12 @@
 #include "savefile.h"
 
 #include "backup.h"
+#include "checkedwrite.h"
 #include "system/rawfile.h"
 #include "system/virtualstore.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,26 +20,8 @@ using system::fileInUse;
 using system::FileName;
 using system::OpenFile;
 using system::OpenMode;
-using system::refusedInProtectedFolder;
-using system::systemReason;
 
 namespace {
-
-constexpr std::size_t spanIndex(std::uint32_t position)
-{
-    return position - kWriteSpanFirstPosition;
-}
-
-Failure fileFailure(Operation operation, const FileName &fileName, std::error_code error)
-{
-    return {.kind = Failure::Kind::FileUnusable,
-            .operation = operation,
-            .fileName = fileName,
-            .reason = systemReason(error),
-            .error = error,
-            .protectedFolder =
-                operation == Operation::Save && refusedInProtectedFolder(fileName, error)};
-}
 
 // The bytes the file holds in the write span with the fields and, if
 // ticked, the item block laid over them.
@@ -47,34 +29,10 @@ WriteSpan withValues(WriteSpan span, const FieldValues &values, CheckValue items
 {
     for (std::size_t i = 0; i < kFieldMap.size(); ++i)
         span[spanIndex(kFieldMap[i].position)] = values[i];
-    if (items != CheckValue::Ticked)
-        return span;
-    // Six 16-bit little-endian writes, each one's high byte covered by the
-    // next write's low byte: the last one leaves its zero behind.
-    for (std::uint16_t value = 1; value <= kItemBlockWrites; ++value) {
-        const std::size_t at = spanIndex(kItemBlockFirstPosition + value - 1);
-        span[at] = static_cast<std::uint8_t>(value & 0xFF);
-        span[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
+    if (items == CheckValue::Ticked)
+        std::copy(kItemBlock.begin(), kItemBlock.end(),
+                  span.begin() + spanIndex(kItemBlockFirstPosition));
     return span;
-}
-
-// Opens a file that is long enough to hold every field.
-std::optional<Failure> openSaveFile(const Storage &storage, std::unique_ptr<OpenFile> &file,
-                                    const FileName &fileName, Operation operation)
-{
-    const auto mode = operation == Operation::Load ? OpenMode::Read : OpenMode::ReadWrite;
-    std::error_code error;
-    file = system::openFile(fileName, mode, storage.wrapFile, error);
-    if (!file)
-        return fileFailure(operation, fileName, error);
-    if (file->size() < kMinimumFileSize) {
-        return Failure{.kind = Failure::Kind::TooShort,
-                       .operation = operation,
-                       .fileName = fileName,
-                       .fileSize = file->size()};
-    }
-    return std::nullopt;
 }
 
 // The bytes of the write span that a save writes: each field's, and when
@@ -86,7 +44,7 @@ std::array<bool, kWriteSpanLength> ownBytes(CheckValue items)
     for (const FieldInfo &field : kFieldMap)
         own[spanIndex(field.position)] = true;
     if (items == CheckValue::Ticked) {
-        for (std::uint32_t i = 0; i <= kItemBlockWrites; ++i)
+        for (std::uint32_t i = 0; i < kItemBlock.size(); ++i)
             own[spanIndex(kItemBlockFirstPosition + i)] = true;
     }
     return own;
@@ -125,69 +83,13 @@ std::uint64_t offsetOfRun(const Run &run)
     return offsetOf(kWriteSpanFirstPosition) + run.first;
 }
 
-// The copy of the whole file made before a save writes to it.
-struct Backup {
-    FileName folder;  // where copies of this file are kept
-    FileName copy;    // the one that holds the file as it is; empty
-                                   // when the file is too large to be copied
-};
-
-// Reads the whole file, through the handle that is then written, so that
-// the copy is one of this very file. A file cut short since it was opened
-// fails the read: the copy is never filled up with anything.
-std::optional<Failure> readWhole(OpenFile &file, const FileName &fileName,
-                                 std::vector<std::uint8_t> &contents)
-{
-    contents.assign(static_cast<std::size_t>(file.size()), 0);
-    if (const std::error_code error = file.readAt(0, contents))
-        return fileFailure(Operation::Save, fileName, error);
-    return std::nullopt;
-}
-
-std::optional<Failure> backUp(std::span<const std::uint8_t> contents,
-                              const FileName &fileName, const Storage &storage,
-                              Backup &backup)
-{
-    backup.folder = backupFolderOf(storage);
-    if (const std::error_code error =
-            makeBackup(contents, fileName, backup.folder, std::chrono::system_clock::now(),
-                       storage.wrapFile, backup.copy)) {
-        return Failure{.kind = Failure::Kind::BackupFailed,
-                       .operation = Operation::Save,
-                       .fileName = fileName,
-                       .reason = systemReason(error),
-                       .error = error,
-                       .backupPath = backup.folder};
-    }
-    return std::nullopt;
-}
-
-Failure replacedDuringSave(const FileName &fileName, const Backup &backup)
-{
-    return {.kind = Failure::Kind::ReplacedDuringSave,
-            .operation = Operation::Save,
-            .fileName = fileName,
-            .backupPath = backup.copy};
-}
-
-Failure partlyWritten(const FileName &fileName, std::error_code error,
-                      const Backup &backup)
-{
-    return {.kind = Failure::Kind::PartlyWritten,
-            .operation = Operation::Save,
-            .fileName = fileName,
-            .reason = systemReason(error),
-            .error = error,
-            .backupPath = backup.copy};
-}
-
 // Writes the runs of `updated` where the file holds `found`, one write
 // each, and flushes them to disk. When that fails, puts back the bytes of
 // every run it started on.
-std::optional<Failure> writeRuns(OpenFile &file, const FileName &fileName,
-                                 const std::vector<Run> &runs, const WriteSpan &found,
-                                 const WriteSpan &updated, const Backup &backup)
+std::optional<Failure> writeRuns(CheckedWrite &write, const std::vector<Run> &runs,
+                                 const WriteSpan &found, const WriteSpan &updated)
 {
+    OpenFile &file = write.file();
     std::error_code error;
     std::size_t started = 0;
     while (!error && started < runs.size()) {
@@ -217,8 +119,8 @@ std::optional<Failure> writeRuns(OpenFile &file, const FileName &fileName,
             holdsFound = false;
     }
     if (holdsFound && !file.sync())
-        return fileFailure(Operation::Save, fileName, error);
-    return partlyWritten(fileName, error, backup);
+        return write.fileFailure(error);
+    return write.failure(Failure::Kind::PartlyWritten, error);
 }
 
 // After the flush, through the same handle: the name still leads to the
@@ -229,28 +131,28 @@ std::optional<Failure> writeRuns(OpenFile &file, const FileName &fileName,
 // keeps another program from it. A file cut short and then written by the
 // save is longer than the game left it; it is told, not undone, as the
 // length the game cut it to is not known.
-std::optional<Failure> checkWritten(OpenFile &file, const FileName &fileName,
-                                    std::uint64_t size, const WriteSpan &updated,
-                                    CheckValue items, const Backup &backup)
+std::optional<Failure> checkWritten(CheckedWrite &write, const WriteSpan &updated,
+                                    CheckValue items)
 {
-    if (!file.isNamed(fileName))
-        return replacedDuringSave(fileName, backup);
+    OpenFile &file = write.file();
+    if (!file.isNamed(write.fileName()))
+        return write.failure(Failure::Kind::ReplacedDuringSave);
     std::uint64_t sizeNow = 0;
     if (const std::error_code error = file.currentSize(sizeNow))
-        return partlyWritten(fileName, error, backup);
+        return write.failure(Failure::Kind::PartlyWritten, error);
     const std::uint64_t spanOffset = offsetOf(kWriteSpanFirstPosition);
     WriteSpan now{};
     bool readBack = false;
     if (sizeNow >= spanOffset + now.size()) {
         const std::error_code error = file.readAt(spanOffset, now);
         if (error && error != system::FileError::UnexpectedEnd)
-            return partlyWritten(fileName, error, backup);
+            return write.failure(Failure::Kind::PartlyWritten, error);
         // Ended early: cut short again since its length was taken.
         if (error)
             file.currentSize(sizeNow);
         readBack = !error;
     }
-    if (readBack && sizeNow == size && now == updated)
+    if (readBack && sizeNow == write.size() && now == updated)
         return std::nullopt;
 
     const std::array<bool, kWriteSpanLength> own = ownBytes(items);
@@ -259,140 +161,137 @@ std::optional<Failure> checkWritten(OpenFile &file, const FileName &fileName,
         if (own[i] && now[i] != updated[i])
             valuesThere = false;
     }
-    return Failure{.kind = valuesThere ? Failure::Kind::SavedAmongChanges
-                                       : Failure::Kind::ChangedDuringSave,
-                   .operation = Operation::Save,
-                   .fileName = fileName,
-                   .fileSize = sizeNow,
-                   .backupPath = backup.copy};
+    return write.failure(valuesThere ? Failure::Kind::SavedAmongChanges
+                                     : Failure::Kind::ChangedDuringSave,
+                         {}, sizeNow);
 }
 
 }  // namespace
 
-FileName backupFolderOf(const Storage &storage)
+FileName backupFolderOf(const FileAccess &access)
 {
-    return storage.backupFolder.empty() ? defaultBackupFolder() : storage.backupFolder;
+    return access.backupFolder.empty() ? defaultBackupFolder() : access.backupFolder;
 }
 
-LoadResult loadValues(const FileName &named, const Storage &storage)
+LoadResult loadValues(const FileName &named, const FileAccess &access)
 {
     // The game's own copy, when Windows keeps one for it (see virtualstore.h).
     const FileName fileName = fileInUse(named);
 
     LoadResult result;
-    std::unique_ptr<OpenFile> file;
-    if (auto failure = openSaveFile(storage, file, fileName, Operation::Load)) {
-        result.failure = std::move(failure);
+    std::error_code error;
+    const std::unique_ptr<OpenFile> file =
+        system::openFile(fileName, OpenMode::Read, access.wrapFile, error);
+    if (file && file->size() < kMinimumFileSize) {
+        result.failure = Failure{.kind = Failure::Kind::TooShort,
+                                 .operation = Operation::Load,
+                                 .fileName = fileName,
+                                 .fileSize = file->size()};
         return result;
     }
-    if (const std::error_code error = file->readAt(offsetOf(kWriteSpanFirstPosition), result.bytes)) {
+    if (!file || (error = file->readAt(offsetOf(kWriteSpanFirstPosition), result.bytes))) {
         result.failure = fileFailure(Operation::Load, fileName, error);
         return result;
     }
-    for (std::size_t i = 0; i < kFieldMap.size(); ++i)
-        result.values[i] = result.bytes[spanIndex(kFieldMap[i].position)];
+    result.values = valuesOf(result.bytes);
     return result;
 }
 
 SaveResult saveValues(const FileName &named, const SaveRequest &request,
-                      const Storage &storage)
+                      const FileAccess &access)
 {
     // The game's own copy, when Windows keeps one for it. The caller keeps
     // the bytes by the name the user gave, so that a copy the game made
     // since the load counts as a change on disk.
-    const FileName fileName = fileInUse(named);
-    const auto failed = [&fileName](Failure failure) {
+    CheckedWrite save(saveInUse(named, access), Operation::Save, access);
+    const auto failed = [&save](Failure failure) {
         return SaveResult{.status = SaveResult::Status::Failed,
-                          .fileName = fileName,
+                          .fileName = save.fileName(),
                           .failure = std::move(failure)};
     };
-    const auto changedOnDisk = [&fileName](const WriteSpan &found) {
+    const auto changedOnDisk = [&save](const WriteSpan &found) {
         return SaveResult{.status = SaveResult::Status::ChangedOnDisk,
-                          .fileName = fileName,
+                          .fileName = save.fileName(),
                           .bytes = found};
     };
 
-    std::unique_ptr<OpenFile> file;
-    if (auto failure = openSaveFile(storage, file, fileName, Operation::Save))
-        return failed(std::move(*failure));
-    const std::uint64_t size = file->size();
-    const std::uint64_t spanOffset = offsetOf(kWriteSpanFirstPosition);
-
     // 1. The span, against what the last load or save left in it. Nothing
     //    else is done with a file that changed since.
+    if (auto failure = save.open(CheckedWrite::Missing::Fails))
+        return failed(std::move(*failure));
+    if (save.size() < kMinimumFileSize)
+        return failed(save.failure(Failure::Kind::TooShort, {}, save.size()));
     WriteSpan held{};
-    if (const std::error_code error = file->readAt(spanOffset, held))
-        return failed(fileFailure(Operation::Save, fileName, error));
+    if (auto failure = save.readSpan(held))
+        return failed(std::move(*failure));
     if (request.expected && held != *request.expected)
         return changedOnDisk(held);
 
-    // 2. The copy, and from here on the span as the copy holds it: what
+    // 2. The copy, and from here on the file as the copy holds it: what
     //    the save compares with until it writes.
-    Backup backup;
-    if (size <= kBackupSizeLimit) {
-        std::vector<std::uint8_t> contents;
-        if (auto failure = readWhole(*file, fileName, contents))
+    if (save.size() <= kBackupSizeLimit) {
+        if (auto failure = save.readWhole())
             return failed(std::move(*failure));
-        std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(spanOffset), held.size(),
-                    held.begin());
+        held = spanIn(save.contents());
         if (request.expected && held != *request.expected)
             return changedOnDisk(held);
-        if (auto failure = backUp(contents, fileName, storage, backup))
+        if (auto failure = save.backUp())
             return failed(std::move(*failure));
     }
 
     // 3. Making the copy takes a while, and the game may have written the
     //    save meanwhile. Right before the write, through the same handle:
-    //    the file still has its length, still holds what the copy holds,
-    //    and its name still leads to it.
-    std::uint64_t sizeNow = 0;
-    if (const std::error_code error = file->currentSize(sizeNow))
-        return failed(fileFailure(Operation::Save, fileName, error));
-    if (sizeNow < kMinimumFileSize) {
-        // Cut short, as a game does when it begins to write its save anew.
-        return failed({.kind = Failure::Kind::TooShort,
-                       .operation = Operation::Save,
-                       .fileName = fileName,
-                       .fileSize = sizeNow});
-    }
+    //    the file still holds what the copy holds, has its length, and its
+    //    name still leads to it.
     WriteSpan found{};
-    if (const std::error_code error = file->readAt(spanOffset, found))
-        return failed(fileFailure(Operation::Save, fileName, error));
-    if (sizeNow != size || found != held)
+    std::error_code error;
+    switch (save.lastLook(found, error)) {
+    case CheckedWrite::Look::Same:
+        if (error)
+            return failed(save.fileFailure(error));
+        break;
+    case CheckedWrite::Look::Changed: {
+        // Cut short, as a game does when it begins to write its save anew.
+        std::uint64_t sizeNow = 0;
+        if ((error = save.file().currentSize(sizeNow)))
+            return failed(save.fileFailure(error));
+        if (sizeNow < kMinimumFileSize)
+            return failed(save.failure(Failure::Kind::TooShort, {}, sizeNow));
         return changedOnDisk(found);
-    if (!file->isNamed(fileName))
-        return failed(replacedDuringSave(fileName, backup));
+    }
+    case CheckedWrite::Look::Renamed:
+        return failed(save.failure(Failure::Kind::ReplacedDuringSave));
+    }
 
     // 4. Only the bytes the save changes: the fields, and the item block
     //    when it is ticked. The bytes between them stay the game's.
     const WriteSpan updated = withValues(found, request.values, request.items);
     const std::vector<Run> runs = changedRuns(found, updated, request.items);
-    std::optional<Failure> failure = writeRuns(*file, fileName, runs, found, updated, backup);
+    std::optional<Failure> failure = writeRuns(save, runs, found, updated);
 
     // 5. Flushed. Whatever the writes said, the file must hold what they
     //    wrote, under its name and with its length.
     if (!failure)
-        failure = checkWritten(*file, fileName, size, updated, request.items, backup);
+        failure = checkWritten(save, updated, request.items);
 
     // 6. Closed. Some file systems send what was written only now, and a
     //    close that fails may have lost any of it, a put-back too. After no
     //    write at all it lost nothing; and a file renamed over is no longer
     //    the save, whatever became of it.
-    if (const std::error_code error = file->close(); error && !runs.empty()) {
+    if (const std::error_code closeError = save.close(); closeError && !runs.empty()) {
         if (!failure || failure->kind == Failure::Kind::ChangedDuringSave
             || failure->kind == Failure::Kind::SavedAmongChanges)
-            failure = partlyWritten(fileName, error, backup);
+            failure = save.failure(Failure::Kind::PartlyWritten, closeError);
         else if (failure->kind == Failure::Kind::FileUnusable)
-            failure = partlyWritten(fileName, failure->error, backup);
+            failure = save.failure(Failure::Kind::PartlyWritten, failure->error);
     }
     if (failure)
         return failed(std::move(*failure));
 
     // Old copies go only once this one is known to be needed no more than
     // they are.
-    if (!backup.copy.empty())
-        pruneBackups(backup.folder, fileName, backup.copy);
-    return {.status = SaveResult::Status::Done, .fileName = fileName, .bytes = updated};
+    save.pruneCopies();
+    return {.status = SaveResult::Status::Done, .fileName = save.fileName(), .bytes = updated};
 }
 
 }  // namespace kestrane::gamefile

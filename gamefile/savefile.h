@@ -7,41 +7,11 @@
 
 #include "failure.h"
 #include "fieldmap.h"
-#include "system/rawfile.h"
+#include "fileaccess.h"
 
-#include <array>
-#include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace kestrane::gamefile {
-
-// The four values, one byte each, in the order of kFieldMap.
-using FieldValues = std::array<std::uint8_t, kFieldMap.size()>;
-
-// The bytes a save writes over (positions kWriteSpanFirstPosition to
-// kWriteSpanLastPosition), as a load read them or a save wrote them.
-using WriteSpan = std::array<std::uint8_t, kWriteSpanLength>;
-
-// Where loads and saves keep their backup copies and how they reach files.
-// The program leaves both empty: copies go to the user's own backup folder
-// and files are used as opened. Tests and measurements keep the copies in a
-// folder of their own, and tests put a file in front of the real one to
-// make its calls fail.
-struct Storage {
-    system::FileName backupFolder{};  // empty: defaultBackupFolder()
-    system::FileWrapper wrapFile{};        // empty: none
-    // In place of the system's step that puts a restored copy in the
-    // save's place (system::ReplaceOptions::replaceStep); empty: the
-    // system's own.
-    std::function<std::error_code(const system::FileName &newFile,
-                                  const system::FileName &target)>
-        replaceStep{};
-};
-
-// The folder where the copies of saves go: the storage's, or
-// defaultBackupFolder().
-system::FileName backupFolderOf(const Storage &storage);
 
 // What a load gives: the four values, and the bytes a later save of the
 // same file compares with; or why it read nothing.
@@ -56,7 +26,7 @@ struct LoadResult {
 // under a folder Windows protects is read and written where the game keeps
 // its own copy, when it has one (system::fileInUse); a failure names the
 // file that was used.
-LoadResult loadValues(const system::FileName &fileName, const Storage &storage = {});
+LoadResult loadValues(const system::FileName &fileName, const FileAccess &access = {});
 
 // What a save writes.
 struct SaveRequest {
@@ -124,6 +94,6 @@ struct SaveResult {
 // game is not held up, and the save is then made again with the bytes
 // found.
 SaveResult saveValues(const system::FileName &fileName, const SaveRequest &request,
-                      const Storage &storage = {});
+                      const FileAccess &access = {});
 
 }  // namespace kestrane::gamefile

@@ -57,6 +57,12 @@ bool inVirtualizedFolder(std::wstring_view named, const VirtualizedFolders &fold
 // for a "\\?\" name.
 FileName fileInUse(const FileName &named);
 
+// The name of the copy Windows would keep of `named`, as fileInUse looks
+// for it under the name the system resolves `named` to, whether or not the
+// copy exists; empty where there would be none, and elsewhere than on
+// Windows.
+FileName virtualStoreCopyOf(const FileName &named);
+
 // Whether `error`, met writing `file`, is Windows refusing to let programs
 // change files in a folder it protects (and not, say, the file's read-only
 // attribute), by whichever name the folder is reached. Always false

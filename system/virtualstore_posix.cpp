@@ -5,6 +5,8 @@ namespace kestrane::system {
 
 FileName fileInUse(const FileName &named) { return named; }
 
+FileName virtualStoreCopyOf(const FileName &) { return {}; }
+
 bool refusedInProtectedFolder(const FileName &, std::error_code) { return false; }
 
 }  // namespace kestrane::system

@@ -159,6 +159,19 @@ FileName fileInUse(const FileName &named)
     return store ? FileName(*store) : named;
 }
 
+FileName virtualStoreCopyOf(const FileName &named)
+{
+    std::wstring extended;
+    if (extendedPath(named.native(), extended))
+        return {};
+    std::optional<std::wstring> store =
+        virtualStoreName(resolvedName(extended), resolvedFolders());
+    if (!store)
+        return {};
+    return FileName(names::isVerbatim(named.native()) ? *store
+                                                      : names::withoutVerbatimPrefix(*store));
+}
+
 bool refusedInProtectedFolder(const FileName &file, std::error_code error)
 {
     if (error != std::error_code(ERROR_ACCESS_DENIED, std::system_category()))

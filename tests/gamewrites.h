@@ -204,7 +204,7 @@ private:
     bool m_isSave;
 };
 
-// The file wrapper for a save's Storage: the save and every file in the
+// The file wrapper for a save's FileAccess: the save and every file in the
 // backup folder go through GameAt.
 inline system::FileWrapper gameDuring(GamePlan &plan)
 {

@@ -41,7 +41,7 @@ using kestrane::gamefile::pruneBackups;
 using kestrane::gamefile::SaveRequest;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using Status = kestrane::gamefile::SaveResult::Status;
 
 // The copies' names, as the fixtures take them.
@@ -130,8 +130,8 @@ class BackupTest : public SaveFileTest {
 protected:
     // A save of the request's values, with copies in the test's backup
     // folder or as `other` says.
-    SaveResult saveFile(const std::filesystem::path &file) { return saveFile(file, storage); }
-    SaveResult saveFile(const std::filesystem::path &file, const Storage &other)
+    SaveResult saveFile(const std::filesystem::path &file) { return saveFile(file, access); }
+    SaveResult saveFile(const std::filesystem::path &file, const FileAccess &other)
     {
         return saveValues(file, request, other);
     }
@@ -140,7 +140,7 @@ protected:
 
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    Storage storage{.backupFolder = backups};
+    FileAccess access{.backupFolder = backups};
     SaveRequest request{.values = {1, 2, 3, 4}};
 };
 
@@ -295,7 +295,7 @@ TEST_F(BackupTest, EverySaveFirstCopiesTheWholeFileAsItWas)
         if (plan.writes == 0)
             copiedFirst = copies().size() == 1 && readBytes(copies()[0]) == original;
     };
-    const Storage watchedStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const FileAccess watchedStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
     ASSERT_EQ(saveFile(save, watchedStorage).status, Status::Done);
     EXPECT_TRUE(copiedFirst) << "no whole copy before the save wrote to the file";
     EXPECT_EQ(plan.writes, 3) << "the item count, the two health values and the armor";
@@ -442,7 +442,7 @@ TEST_F(BackupTest, AFailedSaveNamesTheNewestCopyWhenItMadeNone)
     // Five bytes of the item block reach the file, and the put-back fails.
     request.items = CheckValue::Ticked;
     FaultPlan plan{.failingWrites = {{1, 5}, {2, 0}}};
-    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const FileAccess failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
     const SaveResult failed = saveFile(save, failingStorage);
     EXPECT_EQ(failed.status, Status::Failed);
 
@@ -459,7 +459,7 @@ TEST_F(BackupTest, ACopyThatCannotBeReadIsNotTakenForTheFile)
 {
     const auto save = makeSave(patternBytes(kSaveSize));
     FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t) { return true; }};
-    const Storage unreadableStorage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
+    const FileAccess unreadableStorage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
     ASSERT_EQ(saveFile(save, unreadableStorage).status, Status::Done);
     ASSERT_EQ(saveFile(save, unreadableStorage).status, Status::Done);
     ASSERT_EQ(saveFile(save, unreadableStorage).status, Status::Done);
@@ -502,7 +502,7 @@ TEST_F(BackupTest, ASaveThatCannotBeReadForItsCopyIsRefused)
     FaultPlan plan{.failsRead = [](const FaultPlan &, std::uint64_t, std::size_t size) {
         return size == kSaveSize;  // the whole file
     }};
-    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const FileAccess failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
 
     const SaveResult failed = saveFile(save, failingStorage);
     EXPECT_EQ(failed.status, Status::Failed);
@@ -527,7 +527,7 @@ TEST_F(BackupTest, ASaveCutShortWhileItIsReadIsRefused)
             resizeFile(save, kSaveSize - 100);
         return false;
     }};
-    const Storage shrinkingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const FileAccess shrinkingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
 
     const SaveResult failed = saveFile(save, shrinkingStorage);
     EXPECT_EQ(failed.status, Status::Failed);
@@ -1239,7 +1239,7 @@ TEST_F(BackupTest, AFailedSaveDeletesNoCopy)
                    {static_cast<std::uint8_t>(i)});
     }
     FaultPlan plan{.failingWrites = {{1, 0}}};
-    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const FileAccess failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
 
     EXPECT_EQ(saveFile(save, failingStorage).status, Status::Failed);
     EXPECT_EQ(copies().size(), 26U) << "the 25 there before and the one just made";
@@ -1279,7 +1279,7 @@ TEST_P(SizeLimitTest, FilesUpTo16MiBAreCopied)
     // Five bytes of the item block reach the file, and the put-back fails.
     request.items = CheckValue::Ticked;
     FaultPlan plan{.failingWrites = {{1, 5}, {2, 0}}};
-    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+    const FileAccess failingStorage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
     const SaveResult failed = saveFile(save, failingStorage);
     EXPECT_EQ(failed.status, Status::Failed);
     ASSERT_TRUE(failed.failure.has_value());
@@ -1318,7 +1318,7 @@ TEST_P(BrokenBackupTest, RefusesTheSaveAndLeavesNothingBehind)
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
     FaultPlan plan = GetParam().plan;
-    const Storage failingStorage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
+    const FileAccess failingStorage{.backupFolder = backups, .wrapFile = faultsFor(backups, plan)};
 
     const SaveResult failed = saveFile(save, failingStorage);
     EXPECT_EQ(failed.status, Status::Failed);
@@ -1346,7 +1346,7 @@ TEST_F(BackupTest, AFolderThatCannotBeMadeRefusesTheSave)
     const auto save = makeSave(original);
     writeBytes(data / "file", {0});
     const auto impossible = data / "file" / "backups";
-    const Storage blockedStorage{.backupFolder = impossible};
+    const FileAccess blockedStorage{.backupFolder = impossible};
 
     const SaveResult failed = saveFile(save, blockedStorage);
     EXPECT_EQ(failed.status, Status::Failed);
@@ -1372,7 +1372,7 @@ TEST_F(DataFolderTest, CopiesGoToTheDataFolderTheSystemNames)
 
     const Bytes original = patternBytes(kSaveSize);
     const auto save = makeSave(original);
-    const Storage plain;
+    const FileAccess plain;
     ASSERT_EQ(saveFile(save, plain).status, Status::Done);
     ASSERT_EQ(copies().size(), 1U);
     EXPECT_EQ(readBytes(copies()[0]), original);

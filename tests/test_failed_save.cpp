@@ -17,7 +17,7 @@ using kestrane::gamefile::Failure;
 using kestrane::gamefile::kBackupSizeLimit;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using kestrane::ui::failureMessage;
 
 struct FailedSave {
@@ -44,7 +44,7 @@ protected:
         FaultPlan plan = GetParam().plan;
         const SaveResult result =
             saveValues(save, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked},
-                       Storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)});
+                       FileAccess{.backupFolder = backups, .wrapFile = faultsFor(save, plan)});
 
         EXPECT_EQ(result.status, SaveResult::Status::Failed);
         ASSERT_TRUE(result.failure);

@@ -109,7 +109,7 @@ using namespace kestrane::testing;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::FileState;
 using kestrane::gamefile::RestoreResult;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using Outcome = RestoreResult::Status;
 
 // A call that fails, and what becomes of the restore.
@@ -134,7 +134,7 @@ protected:
     TempDir dir;
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    Storage storage{.backupFolder = backups};
+    FileAccess access{.backupFolder = backups};
 };
 
 TEST_P(FailingCallTest, LeavesTheSaveWholeAndNothingBeside)
@@ -173,7 +173,7 @@ TEST_P(FailingCallTest, LeavesTheSaveWholeAndNothingBeside)
                         return true;
                     }};
     faults = &plan;
-    const RestoreResult result = kestrane::gamefile::restoreCopy(save, {.copy = copy}, storage);
+    const RestoreResult result = kestrane::gamefile::putCopyBack(save, {.copy = copy}, access);
     faults = nullptr;
 
     EXPECT_TRUE(called) << "the call was never made";

@@ -33,11 +33,11 @@ using kestrane::gamefile::Failure;
 using kestrane::gamefile::FileState;
 using kestrane::gamefile::listBackedUpSaves;
 using kestrane::gamefile::listSaveCopies;
-using kestrane::gamefile::restoreCopy;
+using kestrane::gamefile::putCopyBack;
 using kestrane::gamefile::RestoreRequest;
 using kestrane::gamefile::RestoreResult;
 using kestrane::gamefile::SaveCopies;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using Read = kestrane::gamefile::FileState::Status;
 using Outcome = kestrane::gamefile::RestoreResult::Status;
 
@@ -145,7 +145,7 @@ protected:
     TempDir dir;
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    Storage storage{.backupFolder = backups};
+    FileAccess access{.backupFolder = backups};
 };
 
 // --- the lists -----------------------------------------------------------
@@ -244,7 +244,7 @@ TEST_P(ListingTest, ShowsEachCopyAndEachSaveThatHasCopies)
             break;
         }
         if (onDisk.kind == SaveKind::ReadFails)
-            storage.wrapFile = faultsFor(save, unreadable);
+            access.wrapFile = faultsFor(save, unreadable);
         saves.push_back(save);
     }
     for (const CopyOnDisk &copy : c.copies)
@@ -255,7 +255,7 @@ TEST_P(ListingTest, ShowsEachCopyAndEachSaveThatHasCopies)
         }
     }
 
-    const SaveCopies listed = listSaveCopies(saves.at(c.listed), storage);
+    const SaveCopies listed = listSaveCopies(saves.at(c.listed), access);
     EXPECT_EQ(toPath(listed.saveFile), saves.at(c.listed));
     EXPECT_EQ(shownOf(listed.save), c.save);
     if (c.save == Shown::Unreadable) {
@@ -281,7 +281,7 @@ TEST_P(ListingTest, ShowsEachCopyAndEachSaveThatHasCopies)
         }
     }
 
-    const std::vector<BackedUpSave> offered = listBackedUpSaves(storage);
+    const std::vector<BackedUpSave> offered = listBackedUpSaves(access).saves;
     ASSERT_EQ(offered.size(), c.offered.size());
     for (std::size_t i = 0; i < c.offered.size(); ++i) {
         SCOPED_TRACE("offered " + std::to_string(i));
@@ -426,13 +426,13 @@ protected:
         writeBytes(save, bytesOf(Contents::Current));
         copy = writeCopy(save, 1, "2026-01-01 10-00-00", bytesOf(Contents::Older));
         record(save);
-        listed = listSaveCopies(save, storage);
+        listed = listSaveCopies(save, access);
         ASSERT_EQ(listed.copies.size(), 1U);
     }
 
     RestoreResult restore(const std::optional<FileState> &expected)
     {
-        return restoreCopy(save, {.copy = copy, .expected = expected}, storage);
+        return putCopyBack(save, {.copy = copy, .expected = expected}, access);
     }
     RestoreResult restore() { return restore(listed.save); }
 
@@ -458,7 +458,7 @@ TEST_F(RestoreTest, PutsTheCopyBackAndCanBeUndone)
                            bytesOf(Contents::Older).begin() + 7098));
     EXPECT_EQ(besideTheSave(), std::vector<std::filesystem::path>{save});
 
-    const SaveCopies after = listSaveCopies(save, storage);
+    const SaveCopies after = listSaveCopies(save, access);
     ASSERT_EQ(after.copies.size(), 2U);
     EXPECT_EQ(after.copies[0].file, restored.backupPath);
     EXPECT_EQ(after.copies[0].number, 2U);
@@ -467,10 +467,10 @@ TEST_F(RestoreTest, PutsTheCopyBackAndCanBeUndone)
     EXPECT_TRUE(after.copies[1].sameAsSave);
 
     const RestoreResult undone =
-        restoreCopy(save, {.copy = after.copies[0].file, .expected = after.save}, storage);
+        putCopyBack(save, {.copy = after.copies[0].file, .expected = after.save}, access);
     ASSERT_EQ(undone.status, Outcome::Done);
     EXPECT_EQ(readBytes(save), bytesOf(Contents::Current));
-    const SaveCopies undoneCopies = listSaveCopies(save, storage);
+    const SaveCopies undoneCopies = listSaveCopies(save, access);
     ASSERT_EQ(undoneCopies.copies.size(), 3U);
     EXPECT_EQ(undoneCopies.copies[0].file, undone.backupPath);
     EXPECT_EQ(undoneCopies.copies[0].state.contents, bytesOf(Contents::Older));
@@ -497,7 +497,7 @@ TEST_F(RestoreTest, AMissingSaveGetsTheCopy)
     EXPECT_EQ(readBytes(save), bytesOf(Contents::Older));
     EXPECT_TRUE(restored.backupPath.empty());
     EXPECT_EQ(besideTheSave(), std::vector<std::filesystem::path>{save});
-    EXPECT_EQ(listSaveCopies(save, storage).copies.size(), 1U);
+    EXPECT_EQ(listSaveCopies(save, access).copies.size(), 1U);
 }
 
 // The save is not what the list showed: nothing is copied or replaced, and
@@ -584,7 +584,7 @@ TEST_F(RestoreTest, ACopyThatIsNoSaveIsRefused)
 TEST_F(RestoreTest, NoCopyOfTheSaveNoRestore)
 {
     FaultPlan plan{.failingSyncs = {1}};
-    storage.wrapFile = faultsFor(backups, plan);
+    access.wrapFile = faultsFor(backups, plan);
     const RestoreResult result = restore();
     EXPECT_EQ(result.status, Outcome::Failed);
     ASSERT_TRUE(result.failure);
@@ -628,14 +628,14 @@ TEST_P(FailingStepTest, LeavesTheSaveAsItWas)
         plan.failsRead = [](const FaultPlan &p, std::uint64_t, std::size_t) { return p.reads == 2; };
         break;
     case Step::Replace:
-        storage.replaceStep = [&plan](const kestrane::system::FileName &,
+        access.replaceStep = [&plan](const kestrane::system::FileName &,
                                       const kestrane::system::FileName &) { return plan.error; };
         break;
     }
     // The new file is any beside the save but the save itself; the last
     // read is the save's.
     const bool onSave = GetParam().step == Step::LastRead;
-    storage.wrapFile = [&plan, saveName, onSave, folder = dir.path()](
+    access.wrapFile = [&plan, saveName, onSave, folder = dir.path()](
                            const kestrane::system::FileName &name,
                            std::unique_ptr<kestrane::system::OpenFile> file)
         -> std::unique_ptr<kestrane::system::OpenFile> {
@@ -653,7 +653,7 @@ TEST_P(FailingStepTest, LeavesTheSaveAsItWas)
     EXPECT_EQ(toPath(result.failure->fileName), save);
     EXPECT_EQ(readBytes(save), bytesOf(Contents::Current));
     EXPECT_EQ(besideTheSave(), std::vector<std::filesystem::path>{save});
-    const SaveCopies after = listSaveCopies(save, storage);
+    const SaveCopies after = listSaveCopies(save, access);
     ASSERT_EQ(after.copies.size(), 2U);
     EXPECT_TRUE(after.copies[0].sameAsSave) << "no copy of the save as it was";
 }
@@ -761,7 +761,7 @@ TEST_P(RestoreRaceTest, FindsTheGamesWriteAndChangesNothing)
                 game();
         };
     };
-    storage.wrapFile = [&, folder = dir.path()](const kestrane::system::FileName &name,
+    access.wrapFile = [&, folder = dir.path()](const kestrane::system::FileName &name,
                                                 std::unique_ptr<kestrane::system::OpenFile> file)
         -> std::unique_ptr<kestrane::system::OpenFile> {
         const std::filesystem::path path = toPath(name);
@@ -830,7 +830,7 @@ INSTANTIATE_TEST_SUITE_P(GameWritesDuringTheRestore, RestoreRaceTest,
 TEST_F(RestoreTest, ASaveTheGameMakesMeanwhileIsKept)
 {
     std::filesystem::remove(save);
-    storage.wrapFile = [&, folder = dir.path()](const kestrane::system::FileName &name,
+    access.wrapFile = [&, folder = dir.path()](const kestrane::system::FileName &name,
                                                 std::unique_ptr<kestrane::system::OpenFile> file)
         -> std::unique_ptr<kestrane::system::OpenFile> {
         if (toPath(name).parent_path() == folder && toPath(name) != save
@@ -895,15 +895,15 @@ TEST_F(CopiesTest, ASaveInAProtonPrefixIsReplacedThere)
     writeCopy(save, 1, "2026-01-01 10-00-00", bytesOf(Contents::Older));
     record(save);
 
-    const SaveCopies listed = listSaveCopies(save, storage);
+    const SaveCopies listed = listSaveCopies(save, access);
     ASSERT_EQ(listed.copies.size(), 1U);
     const RestoreResult restored =
-        restoreCopy(save, {.copy = listed.copies[0].file, .expected = listed.save}, storage);
+        putCopyBack(save, {.copy = listed.copies[0].file, .expected = listed.save}, access);
     ASSERT_EQ(restored.status, Outcome::Done);
     EXPECT_EQ(readBytes(users / "Documents" / "Kestrane 4" / "slot 1.sav"), bytesOf(Contents::Older));
     EXPECT_TRUE(std::filesystem::is_symlink(users / "My Documents"));
     EXPECT_EQ(filesIn(save.parent_path()), std::vector<std::filesystem::path>{save});
-    const std::vector<BackedUpSave> offered = listBackedUpSaves(storage);
+    const std::vector<BackedUpSave> offered = listBackedUpSaves(access).saves;
     ASSERT_EQ(offered.size(), 1U);
     EXPECT_EQ(toPath(offered[0].saveFile), save);
     EXPECT_EQ(offered[0].copies, 2U);
@@ -952,7 +952,7 @@ TEST_F(RestoreTest, KeepsTheAttributesAndLeavesAReadOnlySave)
     EXPECT_TRUE(::GetFileAttributesW(save.c_str()) & FILE_ATTRIBUTE_HIDDEN);
 
     ASSERT_TRUE(::SetFileAttributesW(save.c_str(), FILE_ATTRIBUTE_READONLY));
-    result = restoreCopy(save, {.copy = copy}, storage);
+    result = putCopyBack(save, {.copy = copy}, access);
     ::SetFileAttributesW(save.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(result.status, Outcome::Failed);
     ASSERT_TRUE(result.failure);
@@ -999,20 +999,20 @@ TEST_F(CopiesTest, TheGamesVirtualStoreCopyIsWhatIsReplaced)
     writeBytes(stored, bytesOf(Contents::Current));
     writeCopy(stored, 1, "2026-01-01 10-00-00", bytesOf(Contents::Older));
 
-    const SaveCopies listed = listSaveCopies(original, storage);
+    const SaveCopies listed = listSaveCopies(original, access);
     EXPECT_EQ(toPath(listed.saveFile), stored);
     EXPECT_EQ(listed.save.contents, bytesOf(Contents::Current));
     ASSERT_EQ(listed.copies.size(), 1U);
 
     const RestoreResult restored =
-        restoreCopy(original, {.copy = listed.copies[0].file, .expected = listed.save}, storage);
+        putCopyBack(original, {.copy = listed.copies[0].file, .expected = listed.save}, access);
     ASSERT_EQ(restored.status, Outcome::Done);
     EXPECT_EQ(toPath(restored.fileName), stored);
     EXPECT_EQ(readBytes(stored), bytesOf(Contents::Older));
     EXPECT_EQ(readBytes(original), bytesOf(Contents::Oldest));
     EXPECT_EQ(readBytes(toPath(restored.backupPath)), bytesOf(Contents::Current));
     EXPECT_EQ(filesIn(storeFolder), std::vector<std::filesystem::path>{stored});
-    const std::vector<BackedUpSave> offered = listBackedUpSaves(storage);
+    const std::vector<BackedUpSave> offered = listBackedUpSaves(access).saves;
     ASSERT_EQ(offered.size(), 1U);
     EXPECT_EQ(toPath(offered[0].saveFile), stored);
 }

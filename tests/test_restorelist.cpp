@@ -79,30 +79,29 @@ TEST_P(CopiesListRow, ShowsTheCopyAndReadsItInOneGo)
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfCopy, CopiesListRow, ::testing::Values(
     CopyRow{"Numbered",
-            {.numbered = true, .number = 12345, .made = kMade, .state = readState(9, true)},
+            {{.numbered = true, .number = 12345, .made = kMade}, readState(9, true)},
             {"12345", "<made>", "9", "20", "3", "4", "Yes", ""},
             "Copy 12345, made <made>. Health 9 (left) and 20 (right), items left 3, armor hits "
             "left 4, all items: Yes."},
     CopyRow{"SameAsNow",
-            {.numbered = true, .number = 2, .made = kMade, .state = readState(10),
-             .sameAsSave = true},
+            {{.numbered = true, .number = 2, .made = kMade}, readState(10), true},
             {"2", "<made>", "10", "20", "3", "4", "No", "Same as now"},
             "Copy 2, made <made>. Health 10 (left) and 20 (right), items left 3, armor hits "
             "left 4, all items: No. Same as now."},
     // Copies the released version made have no number.
     CopyRow{"EarlierVersion",
-            {.numbered = false, .made = kMade, .state = readState(1)},
+            {{.numbered = false, .made = kMade}, readState(1)},
             {"earlier version", "<made>", "1", "20", "3", "4", "No", ""},
             "Copy made <made> by an earlier version. Health 1 (left) and 20 (right), items left "
             "3, armor hits left 4, all items: No."},
     // What a copy without values shows in their place.
     CopyRow{"CutShort",
-            {.numbered = true, .number = 3, .made = kMade, .state = cutShort(100)},
+            {{.numbered = true, .number = 3, .made = kMade}, cutShort(100)},
             {"3", "<made>", "", "", "", "", "", "Cut short: 100 bytes"},
             "Copy 3, made <made>. Cut short: 100 bytes."},
     CopyRow{"Unreadable",
-            {.numbered = true, .number = 4, .made = kMade,
-             .state = {.status = FileState::Status::Unreadable, .reason = "Permission denied"}},
+            {{.numbered = true, .number = 4, .made = kMade},
+             {.status = FileState::Status::Unreadable, .reason = "Permission denied"}},
             {"4", "<made>", "", "", "", "", "", "Cannot be read"},
             "Copy 4, made <made>. Cannot be read."}),
     [](const ::testing::TestParamInfo<CopyRow> &info) { return std::string(info.param.name); });
@@ -145,14 +144,14 @@ TEST(RestoredText, SaysWhichCopyTheSaveIsAndWhereTheOldOneIs)
     const RestoreResult kept{.fileName = kSave,
                              .backupPath = FileName::fromUtf8(
                                  "/b/slot 1.sav 0123456789abcdef 0013 2026-12-13 13-05-00.bak")};
-    EXPECT_EQ(restoredText({.numbered = true, .number = 12, .made = kMade}, kept),
+    EXPECT_EQ(restoredText({{.numbered = true, .number = 12, .made = kMade}}, kept),
               "Copy 12, made " + made + ", is now the save:\n" + kSaveShown + "\n\nThe save "
               "as it was is kept as a copy, which \u201cFile \u2192 Restore Earlier "
               "Copy\u2026\u201d can put back:\nslot 1.sav 0123456789abcdef 0013 2026-12-13 "
               "13-05-00.bak");
     RestoreResult none = kept;
     none.backupPath.clear();
-    EXPECT_EQ(restoredText({.numbered = false, .made = kMade}, none),
+    EXPECT_EQ(restoredText({{.numbered = false, .made = kMade}}, none),
               "The copy made " + made + " by an earlier version is now the save:\n"
                   + kSaveShown);
 }

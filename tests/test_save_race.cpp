@@ -29,7 +29,7 @@ using kestrane::gamefile::loadValues;
 using kestrane::gamefile::LoadResult;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using kestrane::gamefile::WriteSpan;
 using Status = SaveResult::Status;
 
@@ -95,7 +95,7 @@ TEST_P(SaveRaceTest, AsksOrFailsAndNeverWritesOverTheGame)
     const SaveResult result =
         saveValues(save, {.values = {10, 20, 30, 40}, .items = CheckValue::Ticked,
                           .expected = loaded.bytes},
-                   Storage{.backupFolder = backups, .wrapFile = gameDuring(game)});
+                   FileAccess{.backupFolder = backups, .wrapFile = gameDuring(game)});
     ASSERT_TRUE(game.done) << "the game never came to write";
     const Bytes now = readBytes(save);
     const std::string failure = result.failure ? result.failure->reason : std::string();
@@ -284,7 +284,7 @@ TEST_F(SaveFileTest, AFileThatGrewDuringTheSaveIsNotWritten)
 
     const SaveResult result =
         saveValues(save, {.values = {10, 20, 30, 40}, .expected = spanOf(original)},
-                   Storage{.backupFolder = backups, .wrapFile = wrap});
+                   FileAccess{.backupFolder = backups, .wrapFile = wrap});
 
     ASSERT_TRUE(appended);
     EXPECT_EQ(result.status, Status::ChangedOnDisk);

@@ -38,7 +38,7 @@ using kestrane::gamefile::Operation;
 using kestrane::gamefile::SaveRequest;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using kestrane::gamefile::WriteSpan;
 using Status = kestrane::gamefile::SaveResult::Status;
 
@@ -149,8 +149,8 @@ TEST_P(ChangedOnDiskTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWha
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
     resizeFile(path, size);
-    const Storage storage{.backupFolder = dir / "backups"};
-    const LoadResult loaded = loadValues(path, storage);
+    const FileAccess access{.backupFolder = dir / "backups"};
+    const LoadResult loaded = loadValues(path, access);
     ASSERT_FALSE(loaded.failure);
     Bytes changed = withFields(original, 99, 2, 3, 4);
     at(changed, 7116) = 98;  // between the fields
@@ -158,7 +158,7 @@ TEST_P(ChangedOnDiskTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWha
     resizeFile(path, size);
 
     SaveRequest request{.values = {1, 2, 3, 50}, .expected = loaded.bytes};
-    const SaveResult refused = saveValues(path, request, storage);
+    const SaveResult refused = saveValues(path, request, access);
     EXPECT_EQ(refused.status, Status::ChangedOnDisk);
     EXPECT_EQ(refused.bytes, spanOf(changed));
     EXPECT_EQ(refused.fileName, path);
@@ -168,7 +168,7 @@ TEST_P(ChangedOnDiskTest, ASaveOverBytesThatChangedOnDiskWritesNothingAndSaysWha
     EXPECT_TRUE(filesIn(dir / "backups").empty()) << "a copy made for a save that did not start";
 
     request.expected = refused.bytes;
-    const SaveResult saved = saveValues(path, request, storage);
+    const SaveResult saved = saveValues(path, request, access);
     ASSERT_EQ(saved.status, Status::Done) << reasonOf(saved.failure);
     EXPECT_EQ(readHead(path, kSaveSize), withFields(changed, 1, 2, 3, 50));
     EXPECT_EQ(std::filesystem::file_size(path), size);
@@ -196,17 +196,17 @@ TEST_P(BytesWrittenTest, OnlyTheBytesWhoseValuesChange)
     const auto path = makeSave(original);
     resizeFile(path, GetParam());
     FaultPlan plan;  // no faults: it only counts
-    const Storage storage{.backupFolder = dir / "backups", .wrapFile = faultsFor(path, plan)};
-    const LoadResult loaded = loadValues(path, storage);
+    const FileAccess access{.backupFolder = dir / "backups", .wrapFile = faultsFor(path, plan)};
+    const LoadResult loaded = loadValues(path, access);
     ASSERT_FALSE(loaded.failure);
 
-    ASSERT_EQ(saveValues(path, {.values = loaded.values, .expected = loaded.bytes}, storage).status,
+    ASSERT_EQ(saveValues(path, {.values = loaded.values, .expected = loaded.bytes}, access).status,
               Status::Done);
     EXPECT_TRUE(plan.written.empty()) << plan.written.size() << " writes for an unchanged save";
 
     FieldValues values = loaded.values;
     values[3] = 40;  // the armor
-    const SaveResult saved = saveValues(path, {.values = values, .expected = loaded.bytes}, storage);
+    const SaveResult saved = saveValues(path, {.values = values, .expected = loaded.bytes}, access);
     ASSERT_EQ(saved.status, Status::Done) << reasonOf(saved.failure);
     using Write = std::pair<std::uint64_t, std::size_t>;
     EXPECT_EQ(plan.written, (std::vector<Write>{{7117 - 1, 1}})) << "offset and length";
@@ -484,7 +484,7 @@ TEST_F(LoadSaveTest, ASaveWriteCutShortIsPutBack)
         if (plan.writes == 1)
             atPutBack = readHead(large, kSaveSize);
     };
-    const Storage watched{.wrapFile = faultsFor(large, plan)};
+    const FileAccess watched{.wrapFile = faultsFor(large, plan)};
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);

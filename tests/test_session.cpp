@@ -62,7 +62,7 @@ TEST_F(SessionTest, LoadShowsTheFourFieldBytesAsDecimalText)
     const Bytes bytes = withFields(patternBytes(kSaveSize), 0x00, 0xFF, 0x0A, 0x63);
     const auto path = makeSave(bytes);
 
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     EXPECT_EQ(window.texts, (std::array<std::string, 4>{"0", "255", "10", "99"}));
     EXPECT_EQ(window.busyCalls, 2);
     EXPECT_EQ(readBytes(path), bytes) << "a load wrote to the file";
@@ -83,8 +83,8 @@ TEST_F(SessionTest, LoadingASecondFileReplacesAllFourBoxes)
         at(first, position) = 1;
         at(second, position) = 2;
     }
-    ASSERT_TRUE(session.openFile(makeSave(first, "first.dat")));
-    ASSERT_TRUE(session.openFile(makeSave(second, "second.dat")));
+    ASSERT_TRUE(session.loadFile(makeSave(first, "first.dat")));
+    ASSERT_TRUE(session.loadFile(makeSave(second, "second.dat")));
     EXPECT_EQ(window.texts, (std::array<std::string, 4>{"2", "2", "2", "2"}));
     EXPECT_EQ(session.currentFile(), dir / "second.dat");
 }
@@ -94,7 +94,7 @@ TEST_F(SessionTest, LoadingASecondFileReplacesAllFourBoxes)
 TEST_F(SessionTest, AnEmptyNameDoesNothingAtAll)
 {
     window.texts = {"a", "b", "c", "999"};
-    EXPECT_FALSE(session.openFile(FileName()));
+    EXPECT_FALSE(session.loadFile(FileName()));
     session.run(Command::Save);
     EXPECT_EQ(window.texts, (std::array<std::string, 4>{"a", "b", "c", "999"}));
     EXPECT_EQ(window.busyCalls, 0);
@@ -109,7 +109,7 @@ TEST_F(SessionTest, CancelOrAFailedOpenKeepsTheFileBeingEdited)
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
     const auto tooShort = makeSave(Bytes(100, 7), "short.dat");
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     window.texts[1] = "200";
 
     window.dialogAnswers = {std::nullopt, tooShort};
@@ -151,7 +151,7 @@ TEST_P(RefusedValueTest, IsReportedAndItsBoxFocused)
 {
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     window.texts[static_cast<std::size_t>(GetParam().field)] = GetParam().text;
     const auto texts = window.texts;
     window.items = CheckValue::Ticked;
@@ -232,7 +232,7 @@ TEST_P(ChangedOnDiskTest, ASaveAsksOnlyAboutBytesItWouldWriteOver)
 {
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     window.texts[3] = "50";  // the player changes only the armor
 
     Bytes changed = original;
@@ -283,7 +283,7 @@ TEST_F(SessionTest, AChangeWhileTheQuestionIsUpIsAskedAboutAgain)
 {
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     writeBytes(path, withFields(original, 99, 2, 3, 4));
     window.whileAsking = [&] { writeBytes(path, withFields(original, 99, 98, 3, 4)); };
 
@@ -317,7 +317,7 @@ TEST_P(GameWritesDuringASave, TheQuestionComesAndOnlyYesWrites)
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
     ASSERT_EQ(path, game.save);
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     window.texts[3] = "50";
     Bytes games = original;
     at(games, kGamesPosition) = kGamesByte;
@@ -357,7 +357,7 @@ TEST_F(SaveFileTest, AfterTheGameReplacedTheFileTheNextSaveAsks)
                   .save = dir / "slot 1.sav", .backups = dir / "backups"};
     EditorSession session{window, {.backupFolder = game.backups, .wrapFile = gameDuring(game)}};
     const auto path = makeSave(withFields(patternBytes(kSaveSize), 1, 2, 3, 4));
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     window.texts[3] = "50";
 
     session.run(Command::Save);
@@ -393,7 +393,7 @@ TEST_F(SaveFileTest, AfterTheGameRewroteTheFileDuringTheFlushTheNextSaveAsks)
                   .save = dir / "slot 1.sav", .backups = dir / "backups"};
     EditorSession session{window, {.backupFolder = game.backups, .wrapFile = gameDuring(game)}};
     const auto path = makeSave(withFields(patternBytes(kSaveSize), 1, 2, 3, 4));
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     window.texts[3] = "50";
 
     session.run(Command::Save);
@@ -418,7 +418,7 @@ TEST_F(SaveFileTest, AfterTheGameRewroteTheFileDuringTheFlushTheNextSaveAsks)
 TEST_F(SessionTest, RepeatedSavesOfItsOwnAskNothing)
 {
     const auto path = makeSave(withFields(patternBytes(kSaveSize), 1, 2, 3, 4));
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     for (const CheckValue items : {CheckValue::Ticked, CheckValue::Clear, CheckValue::Ticked}) {
         window.items = items;
         window.texts[0] = std::to_string(10 + static_cast<int>(items));
@@ -432,10 +432,10 @@ TEST_F(SessionTest, ReloadingTakesTheFileAsItIsNow)
 {
     const Bytes original = withFields(patternBytes(kSaveSize), 1, 2, 3, 4);
     const auto path = makeSave(original);
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     writeBytes(path, withFields(original, 99, 2, 3, 4));
 
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     EXPECT_EQ(window.texts[0], "99");
     session.run(Command::Save);
     EXPECT_TRUE(window.events.empty());
@@ -466,9 +466,9 @@ class RestoreTest : public SaveFileTest {
 protected:
     void SetUp() override
     {
-        m_session = std::make_unique<EditorSession>(window, storage);
+        m_session = std::make_unique<EditorSession>(window, access);
         path = makeSave(kOriginal);
-        ASSERT_TRUE(session().openFile(path));
+        ASSERT_TRUE(session().loadFile(path));
         for (const char *value : {"10", "20"}) {
             window.texts[0] = value;
             session().run(Command::Save);
@@ -476,7 +476,7 @@ protected:
         other = makeSave(withFields(patternBytes(kSaveSize), 5, 6, 7, 8), "another.sav");
         FakeWindow otherWindow;
         EditorSession otherSession{otherWindow, {.backupFolder = backups()}};
-        ASSERT_TRUE(otherSession.openFile(other));
+        ASSERT_TRUE(otherSession.loadFile(other));
         otherSession.run(Command::Save);
         ASSERT_TRUE(window.events.empty());
         ASSERT_EQ(readBytes(path), withFields(kOriginal, 20, 2, 3, 4));
@@ -498,7 +498,7 @@ protected:
     }
 
     FakeWindow window;
-    kestrane::gamefile::Storage storage{.backupFolder = dir / "backups"};
+    kestrane::gamefile::FileAccess access{.backupFolder = dir / "backups"};
     std::filesystem::path path;
     std::filesystem::path other;
 
@@ -585,7 +585,7 @@ TEST_P(RestoreCancel, ChangesNothing)
 {
     const auto copies = filesIn(backups());
     FakeWindow fresh;
-    EditorSession unopened{fresh, storage};
+    EditorSession unopened{fresh, access};
     FakeWindow &shown = GetParam().saveOpen ? window : fresh;
     shown.listAnswers = {GetParam().answers.begin(), GetParam().answers.end()};
     (GetParam().saveOpen ? session() : unopened).run(Command::Restore);
@@ -622,10 +622,13 @@ void PrintTo(const UnusableSave &c, std::ostream *out) { *out << c.name; }
 
 class RestoreUnusable : public RestoreTest, public ::testing::WithParamInterface<UnusableSave> {};
 
-TEST_P(RestoreUnusable, ListsTheSavesFirst)
+// With no save open, the saves that have copies come first; with one open
+// that cannot be read, its own copies come at once: the editor knows which
+// save it is.
+TEST_P(RestoreUnusable, ListsTheSavesOrGoesStraightToTheOpenOnesCopies)
 {
     FakeWindow fresh;
-    EditorSession unopened{fresh, storage};
+    EditorSession unopened{fresh, access};
     const bool saveOpen = static_cast<bool>(GetParam().change);
     if (saveOpen)
         GetParam().change(path);
@@ -633,30 +636,40 @@ TEST_P(RestoreUnusable, ListsTheSavesFirst)
     FakeWindow &shown = saveOpen ? window : fresh;
     EditorSession &restoring = saveOpen ? session() : unopened;
     const std::size_t events = shown.events.size();
+    const std::string folder = kestrane::ui::displayName(dir.path());
+    const std::string above = "Save: slot 1.sav\nFolder: " + folder + "\n" + GetParam().state;
 
     // "slot 1.sav"'s copies are older than "another.sav"'s (or as old, and
     // its name comes first): it is the second row.
-    shown.listAnswers = {1, 1};
+    if (saveOpen)
+        shown.listAnswers = {1};
+    else
+        shown.listAnswers = {1, 1};
     restoring.run(Command::Restore);
-    ASSERT_EQ(std::vector<std::string>(shown.events.begin() + events, shown.events.end()),
-              (std::vector<std::string>{"list frmRestoreSave", "list frmRestore", "message"}));
-    const ChoiceList &saves = shown.lists[0];
-    const std::string folder = kestrane::ui::displayName(dir.path());
-    const std::string above = "Save: slot 1.sav\nFolder: " + folder + "\n" + GetParam().state;
-    EXPECT_EQ(saves.name, "frmRestoreSave");
-    EXPECT_EQ(saves.heading,
-              (saveOpen ? above + "\n\n" : std::string()) + "Choose a save to see its copies.");
-    EXPECT_EQ(saves.columns, (std::vector<std::string>{"Save", "Folder", "Copies", "Newest copy"}));
-    EXPECT_EQ(saves.numeric, (std::vector<bool>{false, false, true, false}));
-    ASSERT_EQ(saves.rows.size(), 2u);
-    EXPECT_EQ(saves.rows[0].cells[0], "another.sav");
-    EXPECT_EQ(saves.rows[0].cells[2], "1");
-    const std::string newest = saves.rows[1].cells[3];
-    EXPECT_EQ(saves.rows[1].cells, (std::vector<std::string>{"slot 1.sav", folder, "2", newest}));
-    EXPECT_EQ(saves.rows[1].spoken, "slot 1.sav in the folder " + folder + ". Copies: 2, the "
-                                    "newest made " + newest + ".");
-    EXPECT_EQ(saves.acceptCaption, "&Show Copies");
-    EXPECT_EQ(saves.initialRow, saveOpen ? 1u : 0u);
+    if (saveOpen) {
+        ASSERT_EQ(std::vector<std::string>(shown.events.begin() + events, shown.events.end()),
+                  (std::vector<std::string>{"list frmRestore", "message"}));
+        shown.lists.insert(shown.lists.begin(), ChoiceList{});
+    } else {
+        ASSERT_EQ(std::vector<std::string>(shown.events.begin() + events, shown.events.end()),
+                  (std::vector<std::string>{"list frmRestoreSave", "list frmRestore", "message"}));
+        const ChoiceList &saves = shown.lists[0];
+        EXPECT_EQ(saves.name, "frmRestoreSave");
+        EXPECT_EQ(saves.heading, "Choose a save to see its copies.");
+        EXPECT_EQ(saves.columns,
+                  (std::vector<std::string>{"Save", "Folder", "Copies", "Newest copy"}));
+        EXPECT_EQ(saves.numeric, (std::vector<bool>{false, false, true, false}));
+        ASSERT_EQ(saves.rows.size(), 2u);
+        EXPECT_EQ(saves.rows[0].cells[0], "another.sav");
+        EXPECT_EQ(saves.rows[0].cells[2], "1");
+        const std::string newest = saves.rows[1].cells[3];
+        EXPECT_EQ(saves.rows[1].cells,
+                  (std::vector<std::string>{"slot 1.sav", folder, "2", newest}));
+        EXPECT_EQ(saves.rows[1].spoken, "slot 1.sav in the folder " + folder + ". Copies: 2, the "
+                                        "newest made " + newest + ".");
+        EXPECT_EQ(saves.acceptCaption, "&Show Copies");
+        EXPECT_EQ(saves.initialRow, 0u);
+    }
 
     const ChoiceList &copies = shown.lists[1];
     EXPECT_EQ(copies.heading, saveOpen ? above
@@ -714,7 +727,7 @@ TEST_F(SessionTest, WithoutCopiesTheUserIsToldThereAreNone)
               "before it saves it.");
 
     const auto path = makeSave(kOriginal);
-    ASSERT_TRUE(session.openFile(path));
+    ASSERT_TRUE(session.loadFile(path));
     window.listAnswers = {std::nullopt};
     session.run(Command::Restore);
     ASSERT_EQ(window.events, (std::vector<std::string>{"message", "list frmRestore"}));
@@ -798,7 +811,7 @@ public:
     void SetUp() override
     {
         if (const std::error_code error = GetParam().replaceError) {
-            storage.replaceStep = [error](const FileName &, const FileName &) { return error; };
+            access.replaceStep = [error](const FileName &, const FileName &) { return error; };
         }
         RestoreTest::SetUp();
     }

@@ -24,7 +24,7 @@ using kestrane::gamefile::CheckValue;
 using kestrane::gamefile::Failure;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using Status = kestrane::gamefile::SaveResult::Status;
 using kestrane::ui::failureMessage;
 
@@ -81,10 +81,10 @@ protected:
 
     SaveResult saveWatched()
     {
-        const Storage storage{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
+        const FileAccess access{.backupFolder = backups, .wrapFile = faultsFor(save, plan)};
         watch = &flushes;
         SaveResult result =
-            saveValues(save, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked}, storage);
+            saveValues(save, {.values = {1, 2, 3, 4}, .items = CheckValue::Ticked}, access);
         watch = nullptr;
         return result;
     }

@@ -302,8 +302,8 @@ std::vector<std::string> warnings()
     replaced.backupPath = FileName::fromUtf8("backups/copy.bak");
     Failure restoreChanged = failure(Failure::Kind::ChangedDuringSave, Operation::Restore);
     restoreChanged.backupPath = FileName::fromUtf8("backups/copy.bak");
-    const kestrane::gamefile::SaveCopy numbered{.numbered = true, .number = 12};
-    const kestrane::gamefile::SaveCopy older{.numbered = false};
+    const kestrane::gamefile::SaveCopy numbered{{.numbered = true, .number = 12}};
+    const kestrane::gamefile::SaveCopy older{{.numbered = false}};
     const kestrane::gamefile::RestoreResult done{.fileName = FileName::fromUtf8("slot.sav"),
                                                  .backupPath =
                                                      FileName::fromUtf8("backups/copy.bak")};
@@ -354,11 +354,12 @@ ListTexts listTexts()
     };
     kestrane::gamefile::SaveCopies copies{.saveFile = FileName::fromUtf8("/games/slot.sav"),
                                           .save = read(8000)};
-    copies.copies = {{.numbered = true, .number = 3, .state = read(8000), .sameAsSave = true},
-                     {.numbered = true, .number = 2, .state = read(100)},
-                     {.numbered = true, .number = 1,
-                      .state = {.status = FileState::Status::Unreadable, .reason = "reason"}},
-                     {.numbered = false, .state = read(8000)}};
+    using kestrane::gamefile::SaveCopy;
+    copies.copies = {SaveCopy{{.numbered = true, .number = 3}, read(8000), true},
+                     SaveCopy{{.numbered = true, .number = 2}, read(100)},
+                     SaveCopy{{.numbered = true, .number = 1},
+                              {.status = FileState::Status::Unreadable, .reason = "reason"}},
+                     SaveCopy{{.numbered = false}, read(8000)}};
     kestrane::gamefile::SaveCopies cutShort = copies;
     cutShort.save = read(100);
     kestrane::gamefile::SaveCopies missing = copies;

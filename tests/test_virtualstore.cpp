@@ -205,7 +205,7 @@ using kestrane::gamefile::SaveRequest;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
 using kestrane::system::refusedInProtectedFolder;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using Status = kestrane::gamefile::SaveResult::Status;
 using namespace kestrane::testing;
 
@@ -246,7 +246,7 @@ protected:
     std::filesystem::path storeFolder;
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    Storage storage{.backupFolder = backups};
+    FileAccess access{.backupFolder = backups};
     SaveRequest request{.values = {1, 2, 3, 4}};
 };
 
@@ -455,11 +455,11 @@ TEST_F(VirtualStoreTest, LoadsSavesAndBacksUpTheGamesCopy)
         std::filesystem::remove_all(backups, ignored);
         writeBytes(copy, copyBytes);
 
-        const LoadResult loaded = loadValues(named, storage);
+        const LoadResult loaded = loadValues(named, access);
         ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
         EXPECT_EQ(loaded.values[0], 21);
         EXPECT_EQ(loaded.values[3], 24);
-        const SaveResult saved = saveValues(named, request, storage);
+        const SaveResult saved = saveValues(named, request, access);
         ASSERT_EQ(saved.status, Status::Done) << saved.failure->reason;
 
         EXPECT_EQ(readBytes(copy), withFields(copyBytes, 1, 2, 3, 4));
@@ -488,10 +488,10 @@ TEST_F(VirtualStoreTest, CopyWithoutAnOriginalIsFoundByEveryNameOfTheFolder)
         writeBytes(copy, copyBytes);
 
         EXPECT_EQ(fileInUse(named), asNamed(copy, named));
-        const LoadResult loaded = loadValues(named, storage);
+        const LoadResult loaded = loadValues(named, access);
         ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
         EXPECT_EQ(loaded.values[0], 21);
-        const SaveResult saved = saveValues(named, request, storage);
+        const SaveResult saved = saveValues(named, request, access);
         ASSERT_EQ(saved.status, Status::Done) << saved.failure->reason;
         EXPECT_EQ(readBytes(copy), withFields(copyBytes, 1, 2, 3, 4));
         EXPECT_FALSE(std::filesystem::exists(original));
@@ -535,8 +535,8 @@ TEST_F(VirtualStoreTest, CraftedVerbatimNameReachesNoOtherFile)
     const std::filesystem::path named = L"\\\\?\\" + gameFolder.native() + L"/../../..\\letter.doc";
 
     EXPECT_EQ(fileInUse(named), named);
-    EXPECT_TRUE(loadValues(named, storage).failure.has_value());
-    EXPECT_NE(saveValues(named, request, storage).status, Status::Done);
+    EXPECT_TRUE(loadValues(named, access).failure.has_value());
+    EXPECT_NE(saveValues(named, request, access).status, Status::Done);
     EXPECT_EQ(readBytes(letter), letterBytes);
     std::filesystem::remove(letter);
 }
@@ -555,10 +555,10 @@ TEST_F(VirtualStoreTest, WithoutTheGamesCopyTheNamedFileIsUsed)
         }
 
         EXPECT_EQ(fileInUse(original), original);
-        const LoadResult loaded = loadValues(original, storage);
+        const LoadResult loaded = loadValues(original, access);
         ASSERT_FALSE(loaded.failure) << loaded.failure->reason;
         EXPECT_EQ(loaded.values[0], 11);
-        ASSERT_EQ(saveValues(original, request, storage).status, Status::Done);
+        ASSERT_EQ(saveValues(original, request, access).status, Status::Done);
         EXPECT_EQ(readBytes(original), withFields(originalBytes, 1, 2, 3, 4));
         EXPECT_EQ(std::filesystem::exists(storeFolder), folderInTheWay);
     }
@@ -573,20 +573,20 @@ TEST_F(VirtualStoreTest, CopyMadeSinceTheLoadIsAChangeOnDisk)
     const Bytes originalBytes = withFields(patternBytes(kSaveSize), 11, 12, 13, 14);
     const Bytes copyBytes = withFields(patternBytes(kSaveSize), 21, 22, 23, 24);
     writeBytes(original, originalBytes);
-    const LoadResult loaded = loadValues(original, storage);
+    const LoadResult loaded = loadValues(original, access);
     ASSERT_FALSE(loaded.failure);
     ASSERT_TRUE(std::filesystem::create_directories(storeFolder));
     writeBytes(copy, copyBytes);
 
     request.expected = loaded.bytes;
-    const SaveResult changed = saveValues(original, request, storage);
+    const SaveResult changed = saveValues(original, request, access);
     EXPECT_EQ(changed.status, Status::ChangedOnDisk);
     EXPECT_EQ(changed.fileName, copy) << "the question names the copy";
     EXPECT_EQ(readBytes(copy), copyBytes);
     EXPECT_EQ(readBytes(original), originalBytes);
 
     request.expected = changed.bytes;
-    EXPECT_EQ(saveValues(original, request, storage).status, Status::Done);
+    EXPECT_EQ(saveValues(original, request, access).status, Status::Done);
     EXPECT_EQ(readBytes(copy), withFields(copyBytes, 1, 2, 3, 4));
     EXPECT_EQ(readBytes(original), originalBytes);
 }
@@ -601,7 +601,7 @@ TEST_F(VirtualStoreTest, WarningNamesTheGamesCopy)
     writeBytes(copy, patternBytes(100));
 
     EXPECT_EQ(fileInUse(original), copy);
-    const LoadResult loaded = loadValues(original, storage);
+    const LoadResult loaded = loadValues(original, access);
     ASSERT_TRUE(loaded.failure);
     EXPECT_EQ(loaded.failure->fileName, copy);
     EXPECT_NE(kestrane::ui::failureMessage(*loaded.failure).find(
@@ -632,7 +632,7 @@ TEST_F(VirtualStoreTest, AccessDeniedInTheGamesFolderIsWindowsProtectingIt)
     EXPECT_FALSE(refusedInProtectedFolder(inGame, denied)) << "the read-only attribute is the reason";
 
     // As the save meets it: the read-only file is refused, for that reason.
-    const SaveResult readOnly = saveValues(inGame, request, storage);
+    const SaveResult readOnly = saveValues(inGame, request, access);
     ::SetFileAttributesW(inGame.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(readOnly.status, Status::Failed);
     ASSERT_TRUE(readOnly.failure);
@@ -642,7 +642,7 @@ TEST_F(VirtualStoreTest, AccessDeniedInTheGamesFolderIsWindowsProtectingIt)
     // Refused for the protection: the warning says what the player can do,
     // and that the file was not changed.
     FaultPlan plan{.failingWrites = {{1, 0}}, .error = denied};
-    const Storage guarded{.backupFolder = backups, .wrapFile = faultsFor(inGame, plan)};
+    const FileAccess guarded{.backupFolder = backups, .wrapFile = faultsFor(inGame, plan)};
     const SaveResult refused = saveValues(inGame, request, guarded);
     EXPECT_EQ(refused.status, Status::Failed);
     ASSERT_TRUE(refused.failure);

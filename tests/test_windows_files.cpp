@@ -28,7 +28,7 @@ using kestrane::gamefile::LoadResult;
 using kestrane::gamefile::loadValues;
 using kestrane::gamefile::SaveResult;
 using kestrane::gamefile::saveValues;
-using kestrane::gamefile::Storage;
+using kestrane::gamefile::FileAccess;
 using Status = kestrane::gamefile::SaveResult::Status;
 
 #ifdef _WIN32
@@ -85,16 +85,16 @@ Bytes saved(Bytes bytes) { return withFields(std::move(bytes), 1, 2, 3, 4); }
 
 class FileNameTest : public ::testing::Test {
 protected:
-    LoadResult load(const std::filesystem::path &file) { return loadValues(file, storage); }
+    LoadResult load(const std::filesystem::path &file) { return loadValues(file, access); }
     SaveResult save(const std::filesystem::path &file)
     {
-        return saveValues(file, {.values = {1, 2, 3, 4}}, storage);
+        return saveValues(file, {.values = {1, 2, 3, 4}}, access);
     }
 
     TempDir dir;
     TempDir data;
     std::filesystem::path backups = PrivateDataFolder::backups(data.path());
-    Storage storage{.backupFolder = backups};
+    FileAccess access{.backupFolder = backups};
 };
 
 // A name, and how the user hands it to the editor.

@@ -1,5 +1,6 @@
 #include "editorsession.h"
 
+#include "gamefile/checkedwrite.h"
 #include "gamefile/restore.h"
 #include "messages.h"
 #include "restorelist.h"
@@ -8,6 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,10 +35,36 @@ private:
     EditorWindow &m_window;
 };
 
+// Makes a write, and makes it again for as long as it stops at something
+// the user must agree to and the user agrees: `question` gives the
+// question for a result that asks one, after it set the request up to go
+// ahead, and nothing for a result that is final. The file is closed and the
+// wait cursor gone while the user reads the question; should the file
+// change yet again meanwhile, the question comes again. Nothing once the
+// user says No.
+template <typename Result>
+std::optional<Result> writeAsking(
+    EditorWindow &window, const std::function<Result()> &write,
+    const std::function<std::optional<std::string>(Result &)> &question)
+{
+    for (;;) {
+        Result result;
+        {
+            const BusyCursor busy(window);
+            result = write();
+        }
+        const std::optional<std::string> asked = question(result);
+        if (!asked)
+            return result;
+        if (!window.askYesNo({MessageIcon::Warning, std::string(kWindowCaption), *asked}))
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
-EditorSession::EditorSession(EditorWindow &window, gamefile::Storage storage)
-    : m_window(window), m_storage(std::move(storage))
+EditorSession::EditorSession(EditorWindow &window, gamefile::FileAccess access)
+    : m_window(window), m_access(std::move(access))
 {
 }
 
@@ -48,7 +78,7 @@ void EditorSession::run(Command command)
         save();
         break;
     case Command::Restore:
-        restoreCopy();
+        restoreEarlierCopy();
         break;
     case Command::Exit:
         m_window.close();
@@ -64,21 +94,20 @@ void EditorSession::run(Command command)
 
 // The boxes show the values as decimal text; the file is closed and the
 // wait cursor gone before a refusal is shown.
-bool EditorSession::openFile(const system::FileName &fileName)
+bool EditorSession::loadFile(const system::FileName &fileName)
 {
     if (fileName.empty())
         return false;
     gamefile::LoadResult loaded;
     {
         const BusyCursor busy(m_window);
-        loaded = gamefile::loadValues(fileName, m_storage);
+        loaded = gamefile::loadValues(fileName, m_access);
     }
     if (loaded.failure) {
         report(*loaded.failure);
         return false;
     }
-    for (std::size_t i = 0; i < kFieldMap.size(); ++i)
-        m_window.setFieldText(kFieldMap[i].field, byteToText(loaded.values[i]));
+    showValues(loaded.values);
     m_file = EditedFile{fileName, loaded.bytes};
     return true;
 }
@@ -93,7 +122,7 @@ system::FileName EditorSession::currentFile() const
 void EditorSession::openChosenFile()
 {
     if (const std::optional<system::FileName> fileName = m_window.chooseFileToOpen())
-        openFile(*fileName);
+        loadFile(*fileName);
 }
 
 // Writes the boxes into the file that loaded last; before any did, nothing.
@@ -112,113 +141,144 @@ void EditorSession::save()
     gamefile::SaveRequest request{.values = *values,
                                   .items = m_window.itemsValue(),
                                   .expected = m_file->bytes};
-    for (;;) {
-        SaveResult result;
-        {
-            const BusyCursor busy(m_window);
-            result = gamefile::saveValues(fileName, request, m_storage);
-        }
-        switch (result.status) {
-        case SaveResult::Status::Failed:
-            report(*result.failure);
-            return;
-        case SaveResult::Status::ChangedOnDisk:
-            if (!confirmOverwrite(result.fileName))
-                return;
+    const std::optional<SaveResult> result = writeAsking<SaveResult>(
+        m_window, [&] { return gamefile::saveValues(fileName, request, m_access); },
+        [&request](SaveResult &result) -> std::optional<std::string> {
+            if (result.status != SaveResult::Status::ChangedOnDisk)
+                return std::nullopt;
             request.expected = result.bytes;
-            break;
-        case SaveResult::Status::Done:
-            if (m_file && m_file->fileName == fileName)
-                m_file->bytes = result.bytes;
-            return;
-        }
-    }
+            return changedOnDiskQuestion(result.fileName);
+        });
+    if (!result)
+        return;
+    if (result->status == SaveResult::Status::Failed)
+        report(*result->failure);
+    else if (m_file && m_file->fileName == fileName)
+        m_file->bytes = result->bytes;
 }
 
-// With a save open that can still be read, its copies are listed; else
-// (no save open, or the open one missing, cut short or unreadable) the
-// saves that have copies come first, the open one chosen, and then the
-// copies of the one the user takes. The copy chosen goes back in the save's
-// place only while the save still holds what the list showed; when it
-// changed, the user is asked first, as before a save. Afterwards the boxes
-// show the values restored, and the save restored is the one Save writes:
-// it holds what Save expects to find. The check box keeps its choice, which
-// is for the next save.
-void EditorSession::restoreCopy()
+// The copies to choose from: with a save open, its own, whatever became of
+// it; else, or when it has none and cannot be read (missing, cut short or
+// unreadable), the saves that have copies come first, the open one chosen,
+// and then the copies of the one the user takes. The copy chosen goes back
+// in the save's place only while the save still holds what the list
+// showed; when it changed, the user is asked first, as before a save, and
+// so for a save too large to keep a copy of. Afterwards the boxes show the
+// values restored, and the save restored is the one Save writes: it holds
+// what Save expects to find. The check box keeps its choice, which is for
+// the next save.
+void EditorSession::restoreEarlierCopy()
 {
+    if (!mayReplaceTyped())
+        return;
     system::FileName saveFile;  // by the name it was given
     gamefile::SaveCopies copies;
-    std::optional<gamefile::SaveCopies> unusable;
-    if (m_file) {
-        {
-            const BusyCursor busy(m_window);
-            copies = gamefile::listSaveCopies(m_file->fileName, m_storage);
-        }
-        if (hasValues(copies.save))
-            saveFile = m_file->fileName;
-        else
-            unusable = std::move(copies);
-    }
-    if (saveFile.empty()) {
-        std::vector<gamefile::BackedUpSave> saves;
-        {
-            const BusyCursor busy(m_window);
-            saves = gamefile::listBackedUpSaves(m_storage);
-        }
-        if (saves.empty()) {
-            m_window.showMessage(
-                {MessageIcon::Information, std::string(kWindowCaption), noCopiesText()});
-            return;
-        }
-        std::size_t initialRow = 0;
-        for (std::size_t i = 0; unusable && i < saves.size(); ++i) {
-            if (saves[i].saveFile == unusable->saveFile) {
-                initialRow = i;
-                break;
-            }
-        }
-        const std::optional<std::size_t> chosen = m_window.chooseFromList(
-            savesList(saves, unusable ? &*unusable : nullptr, initialRow));
-        if (!chosen || *chosen >= saves.size())
-            return;
-        saveFile = unusable && saves[*chosen].saveFile == unusable->saveFile
-            ? m_file->fileName
-            : saves[*chosen].saveFile;
-        const BusyCursor busy(m_window);
-        copies = gamefile::listSaveCopies(saveFile, m_storage);
-    }
-
+    if (!chooseSaveToRestore(saveFile, copies))
+        return;
     const std::optional<std::size_t> chosen = m_window.chooseFromList(copiesList(copies));
     if (!chosen || *chosen >= copies.copies.size())
         return;
     const gamefile::SaveCopy &copy = copies.copies[*chosen];
     gamefile::RestoreRequest request{.copy = copy.file, .expected = copies.save};
-    for (;;) {
-        gamefile::RestoreResult result;
+    using Status = gamefile::RestoreResult::Status;
+    const std::optional<gamefile::RestoreResult> result = writeAsking<gamefile::RestoreResult>(
+        m_window, [&] { return gamefile::putCopyBack(saveFile, request, m_access); },
+        [&request](gamefile::RestoreResult &result) -> std::optional<std::string> {
+            if (result.status == Status::ChangedOnDisk) {
+                request.expected = std::move(result.found);
+                return changedBeforeRestoreQuestion(result.fileName);
+            }
+            if (result.status == Status::TooLargeToCopy) {
+                request.withoutCopy = true;
+                return tooLargeToCopyQuestion(result.fileName, result.found.size);
+            }
+            return std::nullopt;
+        });
+    if (!result)
+        return;
+    if (result->status == Status::Failed) {
+        report(*result->failure);
+        return;
+    }
+    showValues(result->values);
+    m_file = EditedFile{saveFile, result->bytes};
+    m_window.showMessage(
+        {MessageIcon::Information, std::string(kWindowCaption), restoredText(copy, *result)});
+}
+
+// Typed values that were not saved are lost when a copy goes back: the
+// user is asked first, and No keeps the boxes and the save as they are.
+bool EditorSession::mayReplaceTyped()
+{
+    if (!m_file)
+        return true;
+    const gamefile::FieldValues saved = gamefile::valuesOf(m_file->bytes);
+    bool typed = false;
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i)
+        typed = typed || textToByte(m_window.fieldText(kFieldMap[i].field)) != saved[i];
+    return !typed
+        || m_window.askYesNo({MessageIcon::Warning, std::string(kWindowCaption),
+                              typedBeforeRestoreQuestion(m_file->fileName)});
+}
+
+// The save whose copies are listed, and those copies; false when there is
+// nothing to choose from, once the user was told why, or when the user
+// took no save.
+bool EditorSession::chooseSaveToRestore(system::FileName &saveFile, gamefile::SaveCopies &copies)
+{
+    std::optional<gamefile::SaveCopies> unusable;
+    if (m_file) {
         {
             const BusyCursor busy(m_window);
-            result = gamefile::restoreCopy(saveFile, request, m_storage);
+            copies = gamefile::listSaveCopies(m_file->fileName, m_access);
         }
-        switch (result.status) {
-        case gamefile::RestoreResult::Status::Failed:
-            if (result.failure)
-                report(*result.failure);
-            return;
-        case gamefile::RestoreResult::Status::ChangedOnDisk:
-            if (!m_window.askYesNo({MessageIcon::Warning, std::string(kWindowCaption),
-                                    changedBeforeRestoreQuestion(result.fileName)}))
-                return;
-            request.expected = std::move(result.found);
+        if (copies.folderFailure) {
+            reportFolder(*copies.folderFailure);
+            return false;
+        }
+        if (hasValues(copies.save) || !copies.copies.empty()) {
+            saveFile = m_file->fileName;
+            return true;
+        }
+        unusable = std::move(copies);
+    }
+    gamefile::BackedUpSaves saves;
+    {
+        const BusyCursor busy(m_window);
+        saves = gamefile::listBackedUpSaves(m_access);
+    }
+    if (saves.folderFailure) {
+        reportFolder(*saves.folderFailure);
+        return false;
+    }
+    if (saves.saves.empty()) {
+        m_window.showMessage(
+            {MessageIcon::Information, std::string(kWindowCaption), noCopiesText()});
+        return false;
+    }
+    std::size_t initialRow = 0;
+    for (std::size_t i = 0; unusable && i < saves.saves.size(); ++i) {
+        if (saves.saves[i].saveFile == unusable->saveFile) {
+            initialRow = i;
             break;
-        case gamefile::RestoreResult::Status::Done:
-            for (std::size_t i = 0; i < kFieldMap.size(); ++i)
-                m_window.setFieldText(kFieldMap[i].field, byteToText(result.values[i]));
-            m_file = EditedFile{saveFile, result.bytes};
-            m_window.showMessage(
-                {MessageIcon::Information, std::string(kWindowCaption), restoredText(copy, result)});
-            return;
         }
     }
+    const std::optional<std::size_t> chosen = m_window.chooseFromList(
+        savesList(saves.saves, unusable ? &*unusable : nullptr, initialRow));
+    if (!chosen || *chosen >= saves.saves.size())
+        return false;
+    saveFile = unusable && saves.saves[*chosen].saveFile == unusable->saveFile
+        ? m_file->fileName
+        : saves.saves[*chosen].saveFile;
+    {
+        const BusyCursor busy(m_window);
+        copies = gamefile::listSaveCopies(saveFile, m_access);
+    }
+    if (copies.folderFailure) {
+        reportFolder(*copies.folderFailure);
+        return false;
+    }
+    return true;
 }
 
 void EditorSession::showAbout()
@@ -258,10 +318,16 @@ void EditorSession::report(const Failure &failure)
         {MessageIcon::Warning, std::string(kWindowCaption), failureMessage(failure)});
 }
 
-bool EditorSession::confirmOverwrite(const system::FileName &fileName)
+void EditorSession::reportFolder(const gamefile::FolderFailure &failure)
 {
-    return m_window.askYesNo(
-        {MessageIcon::Warning, std::string(kWindowCaption), changedOnDiskQuestion(fileName)});
+    m_window.showMessage(
+        {MessageIcon::Warning, std::string(kWindowCaption), unreadableFolderMessage(failure)});
+}
+
+void EditorSession::showValues(const gamefile::FieldValues &values)
+{
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i)
+        m_window.setFieldText(kFieldMap[i].field, byteToText(values[i]));
 }
 
 }  // namespace kestrane::ui

@@ -4,12 +4,13 @@
 // user is told, asked and given to choose from, and the wait cursor while a
 // file is in use. A window only draws and forwards: it implements
 // EditorWindow, hands each menu command to EditorSession::run and a file
-// named from outside (the command line, a drop) to EditorSession::openFile.
+// named from outside (the command line, a drop) to EditorSession::loadFile.
 #pragma once
 
 #include "choicelist.h"
 #include "formtexts.h"
 #include "gamefile/fieldmap.h"
+#include "gamefile/restore.h"
 #include "gamefile/savefile.h"
 
 #include <optional>
@@ -68,7 +69,7 @@ protected:
 
 class EditorSession final {
 public:
-    explicit EditorSession(EditorWindow &window, gamefile::Storage storage = {});
+    explicit EditorSession(EditorWindow &window, gamefile::FileAccess access = {});
 
     // A menu entry chosen, or its shortcut pressed.
     void run(Command command);
@@ -76,7 +77,7 @@ public:
     // Loads a save into the boxes; once it loaded, it is the file that Save
     // writes. Open, a name on the command line and a drop all come here.
     // Returns whether it loaded.
-    bool openFile(const system::FileName &fileName);
+    bool loadFile(const system::FileName &fileName);
 
     // The save being edited: the last file that loaded, by the name it was
     // given. Empty before one did.
@@ -86,18 +87,23 @@ private:
     // The menu commands, reached through run.
     void openChosenFile();
     void save();
-    void restoreCopy();
+    void restoreEarlierCopy();
     void showAbout();
+
+    bool mayReplaceTyped();
+    bool chooseSaveToRestore(system::FileName &saveFile, gamefile::SaveCopies &copies);
 
     // The four boxes' values; nothing, once the warning is shown and the box
     // focused, when a box's text is no byte. `fileName` is the save's.
     std::optional<gamefile::FieldValues> valuesShown(const system::FileName &fileName);
     // The warning of a load or save that did not happen.
     void report(const gamefile::Failure &failure);
-    bool confirmOverwrite(const system::FileName &fileName);
+    void reportFolder(const gamefile::FolderFailure &failure);
+    // Fills the boxes with values loaded, saved or put back.
+    void showValues(const gamefile::FieldValues &values);
 
     EditorWindow &m_window;
-    gamefile::Storage m_storage;
+    gamefile::FileAccess m_access;
 
     // The save being edited, by the name it was given, and the bytes a save
     // writes over as the last load or save of it left them: a save first

@@ -315,6 +315,47 @@ std::string changedBeforeRestoreQuestion(const system::FileName &fileName)
                   {displayName(fileName)});
 }
 
+std::string typedBeforeRestoreQuestion(const system::FileName &fileName)
+{
+    // TRANSLATORS: Asked before the list of earlier copies of a save, when
+    // values were typed into the boxes but not saved. %1 is the save's
+    // name. "No" is the word on the system's own No button.
+    return format(translate("The values shown were typed but not saved to the file %1.\n\n"
+                            "Choose an earlier copy to put back all the same? The copy's "
+                            "values then take the place of the ones typed.\n"
+                            "No keeps the values shown and the file as they are."),
+                  {displayName(fileName)});
+}
+
+std::string tooLargeToCopyQuestion(const system::FileName &fileName, std::uint64_t size)
+{
+    // TRANSLATORS: Asked before an earlier copy is put in the place of a
+    // save that has grown too large for the editor to keep a copy of (a
+    // damaged save, most likely). %1 is the save's name, %2 its length in
+    // bytes (any number), %3 a number of mebibytes (16); MiB is their unit.
+    // "No" is the word on the system's own No button.
+    return format(translate("The file %1 is %2 bytes long. The editor keeps no copy of files "
+                            "over %3 MiB, so what the file holds now cannot be kept.\n\n"
+                            "Put the copy in its place all the same? What the file holds now "
+                            "is then lost.\n"
+                            "No leaves the file as it is now."),
+                  {displayName(fileName), number(size),
+                   number(gamefile::kBackupSizeLimit / kMebibyte)});
+}
+
+std::string unreadableFolderMessage(const gamefile::FolderFailure &failure)
+{
+    // TRANSLATORS: The first line of a warning: the folder where the editor
+    // keeps its earlier copies of saves could not be read. %1 is the
+    // folder's name; the system's reason follows on the next line.
+    return format(translate("Cannot read the folder of earlier copies %1:"),
+                  {displayName(failure.folder)})
+        + "\n" + sentence(failure.reason) + "\n\n"
+        // TRANSLATORS: A warning's last line: no earlier copy could be
+        // listed, so none was put back.
+        + std::string(translate("No copy was put back, and no save was changed."));
+}
+
 std::string aboutText()
 {
     std::string text;

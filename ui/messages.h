@@ -4,8 +4,10 @@
 #pragma once
 
 #include "gamefile/failure.h"
+#include "gamefile/restore.h"
 #include "system/filename.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,18 @@ std::string changedOnDiskQuestion(const system::FileName &fileName);
 // The question before an earlier copy goes in a save's place, when the save
 // changed on disk since its copies were listed.
 std::string changedBeforeRestoreQuestion(const system::FileName &fileName);
+
+// The question before an earlier copy goes in a save's place while the
+// boxes show values that were typed but not saved.
+std::string typedBeforeRestoreQuestion(const system::FileName &fileName);
+
+// The question before an earlier copy goes in the place of a save too
+// large to keep a copy of (gamefile::kBackupSizeLimit): `size` bytes long.
+std::string tooLargeToCopyQuestion(const system::FileName &fileName, std::uint64_t size);
+
+// The warning when the backups folder cannot be read: the copies cannot be
+// listed, and none was put back.
+std::string unreadableFolderMessage(const gamefile::FolderFailure &failure);
 
 // A text as a sentence: the system's reasons end in nothing on POSIX
 // systems and in a full stop and a line break on Windows; this ends them in

@@ -20,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 
     // The C runtime has split the command line by the system's rules.
     if (__argc > 1)
-        window.openFile(kestrane::system::FileName(__wargv[1]));
+        window.loadFile(kestrane::system::FileName(__wargv[1]));
 
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

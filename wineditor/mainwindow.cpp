@@ -244,7 +244,7 @@ void MainWindow::onDropFiles(HDROP drop)
     }
     DragFinish(drop);
     if (!name.empty())
-        m_session.openFile(system::FileName(std::move(name)));
+        m_session.loadFile(system::FileName(std::move(name)));
 }
 
 // A screen reader started after the window.

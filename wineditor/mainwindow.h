@@ -33,7 +33,7 @@ public:
     bool preTranslateMessage(MSG &message);
 
     // Opens a save named from outside the window: on the command line.
-    void openFile(const system::FileName &fileName) { m_session.openFile(fileName); }
+    void loadFile(const system::FileName &fileName) { m_session.loadFile(fileName); }
 
     // A control's window.
     HWND control(ui::Control control) const;
