@@ -12,6 +12,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "system/windowsfiles.h"
+
 #include <windows.h>
 #else
 #include "system/fileerror.h"
@@ -502,6 +504,71 @@ TEST_F(ReplaceTest, AFileHeldOpenIsNotReplaced)
     EXPECT_FALSE(result.replaced);
     EXPECT_EQ(readBytes(target), kOld);
     EXPECT_EQ(files(), onlyTarget);
+}
+
+// A file with the read-only attribute is the player's wish that it stays
+// as it is: it is not replaced, and nothing is written beside it.
+TEST_F(ReplaceTest, AReadOnlyFileIsNotReplaced)
+{
+    writeBytes(target, kOld);
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const ReplaceResult result = replace();
+    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(result.error, std::error_code(ERROR_ACCESS_DENIED, std::system_category()));
+    EXPECT_FALSE(result.replaced);
+    EXPECT_EQ(readBytes(target), kOld);
+    EXPECT_EQ(files(), onlyTarget);
+}
+
+// ReplaceFileW moves the old file to the spare name and then cannot move
+// the new one in: the old file goes back under its name, or, when that
+// fails too, the result says where it is.
+std::filesystem::path blockedName;  // made a folder once the old file is moved aside
+
+BOOL WINAPI failsAfterMovingTheOldFileAside(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD,
+                                            LPVOID, LPVOID)
+{
+    if (!::MoveFileExW(replaced, backup, 0))
+        return FALSE;
+    if (!blockedName.empty())
+        ::CreateDirectoryW(blockedName.c_str(), nullptr);
+    ::SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    return FALSE;
+}
+
+TEST_F(ReplaceTest, AnOldFileLeftUnderTheSpareNameIsMovedBackOrNamed)
+{
+    const std::error_code failed(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, std::system_category());
+    for (const bool movesBack : {true, false}) {
+        SCOPED_TRACE(movesBack ? "moved back" : "left under the spare name");
+        writeBytes(target, kOld);
+        const std::filesystem::path newFile = dir / "new.tmp";
+        writeBytes(newFile, kNew);
+        std::wstring targetName;
+        std::wstring newName;
+        ASSERT_FALSE(kestrane::system::extendedPath(target.native(), targetName));
+        ASSERT_FALSE(kestrane::system::extendedPath(newFile.native(), newName));
+        blockedName = movesBack ? std::filesystem::path() : target;
+        FileName strandedAt = fileName("left from before");
+        const std::error_code error = kestrane::system::replaceThroughSpare(
+            targetName, newName, dir.path(), strandedAt, &failsAfterMovingTheOldFileAside);
+        blockedName.clear();
+
+        EXPECT_EQ(error, failed);
+        EXPECT_EQ(readBytes(newFile), kNew);
+        if (movesBack) {
+            EXPECT_TRUE(strandedAt.empty()) << strandedAt.toUtf8();
+            EXPECT_EQ(readBytes(target), kOld);
+        } else {
+            ASSERT_FALSE(strandedAt.empty());
+            EXPECT_EQ(toPath(strandedAt).parent_path(), dir.path());
+            EXPECT_EQ(readBytes(toPath(strandedAt)), kOld);
+            std::filesystem::remove(target);
+            std::filesystem::remove(toPath(strandedAt));
+        }
+        std::filesystem::remove(newFile);
+        EXPECT_EQ(files(), movesBack ? onlyTarget : std::vector<std::filesystem::path>{});
+    }
 }
 
 // Windows keeps the replaced file's attributes and creation time on the
