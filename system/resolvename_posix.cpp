@@ -35,12 +35,13 @@ void prependParts(std::string_view name, std::deque<std::string> &parts)
 }
 
 // The folder `done` names, one part shorter. Every part of `done` was a
-// folder and no link, so ".." is the folder it holds.
+// folder and no link, so ".." leads to the folder that holds the last one.
 void goUp(std::string &done)
 {
     const std::size_t slash = done.rfind('/');
-    const std::string_view last =
-        slash == std::string::npos ? std::string_view(done) : std::string_view(done).substr(slash + 1);
+    const std::string_view last = slash == std::string::npos
+        ? std::string_view(done)
+        : std::string_view(done).substr(slash + 1);
     if (done == "/")
         return;  // the root's ".." is the root
     if (done.empty() || last == "..") {
@@ -97,7 +98,8 @@ std::error_code resolveName(const FileName &name, FileName &resolved)
             return FileError::ForeignLink;
         if (++links > kMostLinks)
             return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const auto sized = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255);
+        std::string target(sized + 1, '\0');
         for (;;) {
             const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
             if (length < 0)

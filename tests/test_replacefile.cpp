@@ -419,7 +419,8 @@ TEST_F(ReplaceTest, KeepsTheAccessListAndTheExtendedAttributes)
     if (!attributes)
         GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
     std::string got(value.size() + 8, '\0');
-    const ssize_t length = ::getxattr(target.c_str(), "user.kestrane4.note", got.data(), got.size());
+    const ssize_t length =
+        ::getxattr(target.c_str(), "user.kestrane4.note", got.data(), got.size());
     ASSERT_GE(length, 0) << std::strerror(errno);
     got.resize(static_cast<std::size_t>(length));
     EXPECT_EQ(got, value);
