@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
     # build; gettext checks and compiles the catalogs of the texts' translations
     cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev gettext
+    # a file put in a save's place keeps its access list and extended attributes
+    libacl1-dev libattr1-dev
     # the fonts the window is laid out with; Chinese, Japanese and Korean
     # letters for the windows in those languages, the Windows program's
     # under Wine among them (5 MB, where Noto CJK takes 90); Qt's own texts (the file dialog, Yes and No)

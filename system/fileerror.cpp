@@ -41,6 +41,22 @@ constexpr const char *kFileErrorTexts[] = {
     // other users.
     marked("The folder, or the one that holds it, is a link, belongs to another user, "
            "or others can change it"),
+    // TRANSLATORS: A reason (see "Not a regular file"): on the way to the
+    // file, its name goes through a symbolic link (a shortcut to another
+    // file or folder) that another user account made; it is not followed,
+    // since that user could point it at a file of someone else's.
+    marked("The file's name leads through a link that belongs to another user"),
+    // TRANSLATORS: A reason (see "Not a regular file"): putting an earlier
+    // copy of the file back writes a new file beside it first, and the
+    // folder's permissions do not let the user make files in it.
+    marked("The folder that holds the file does not let you make new files in it, "
+           "which putting a copy back needs"),
+    // TRANSLATORS: A reason (see "Not a regular file"): the file is owned
+    // by another user account; putting a copy back writes a new file,
+    // which would be the user's own, and the system does not let it be
+    // given to that other account.
+    marked("The file belongs to another user: a copy put in its place could not keep that "
+           "owner"),
 };
 static_assert(std::size(kFileErrorTexts) == static_cast<std::size_t>(kLastFileError),
               "one text for each FileError");

@@ -15,9 +15,12 @@ enum class FileError {
     NulInName,           // the name holds a NUL, where the system's calls would cut it
     NoBackupFolder,      // no home folder to keep backup copies in
     UnsafeFolder,        // a private folder that is a link, someone else's, or open to others
+    ForeignLink,         // the name leads through a link another user owns
+    FolderNotWritable,   // no new file may be made in the file's folder
+    OwnedByAnotherUser,  // a file put in its place could not keep its owner
 };
 // The last of them, for walking every one.
-inline constexpr FileError kLastFileError = FileError::UnsafeFolder;
+inline constexpr FileError kLastFileError = FileError::OwnedByAnotherUser;
 const std::error_category &fileErrorCategory();
 std::error_code make_error_code(FileError error);
 

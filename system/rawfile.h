@@ -68,7 +68,15 @@ enum class OpenMode { Read, ReadWrite, CreateNew };
 // device can never block the caller. A name with a NUL in it is refused
 // before the system sees it. On Windows the name goes to the system as its
 // "\\?\" name, so long names and names ending in dots or spaces are taken
-// as they are. Nothing, with `error` set, when the file cannot be opened.
+// as they are. ReadWrite refuses a file that is read-only, before a byte of
+// it is written, for every user, root and administrators included: with
+// ERROR_ACCESS_DENIED on Windows (the read-only attribute), and on POSIX
+// systems with std::errc::permission_denied (EACCES) when the file has no
+// write permission for anyone (mode & 0222 is 0). On POSIX systems a
+// symbolic link in the name (in a folder of it, its last part, or what a
+// link leads to) is followed only when it belongs to the user the program
+// runs as or to root; another user's is refused with FileError::ForeignLink.
+// Nothing, with `error` set, when the file cannot be opened.
 std::unique_ptr<OpenFile> openFile(const FileName &fileName, OpenMode mode,
                                    const FileWrapper &wrap, std::error_code &error);
 

@@ -1,5 +1,7 @@
 #include "rawfile.h"
 
+#include "resolvename_posix.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,13 +56,14 @@ public:
     // file has no links left.
     bool isNamed(const FileName &fileName) const override
     {
-        if (hasNul(fileName))
+        FileName real;
+        if (resolveName(fileName, real))
             return false;
         struct stat mine {};
         struct stat named {};
         if (::fstat(m_fd, &mine) != 0 || mine.st_nlink == 0)
             return false;
-        if (::stat(fileName.c_str(), &named) != 0)
+        if (::stat(real.c_str(), &named) != 0)
             return false;
         return named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
     }
@@ -107,6 +110,14 @@ private:
     std::uint64_t m_size;
 };
 
+// Whether a file has no write permission at all, for anyone: its owner's
+// wish that it is not changed, which holds for root as well, who could
+// write it regardless, and as Windows holds its read-only attribute.
+bool isReadOnly(const struct stat &info)
+{
+    return (info.st_mode & 0222) == 0;
+}
+
 std::error_code openDescriptor(const FileName &fileName, OpenMode mode, int &fd,
                                std::uint64_t &size)
 {
@@ -114,10 +125,19 @@ std::error_code openDescriptor(const FileName &fileName, OpenMode mode, int &fd,
     // another file than the one named.
     if (hasNul(fileName))
         return FileError::NulInName;
+    if (fileName.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+
+    // Links are followed by hand, and only the user's own or root's, so
+    // that another user's link cannot lead the editor to a file of someone
+    // else's. What is opened is the name found, with no link left in it.
+    FileName real;
+    if (const std::error_code error = resolveName(fileName, real))
+        return error;
 
     if (mode == OpenMode::CreateNew) {
         // A new file holds a copy of a save, which is no one else's business.
-        fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0)
             return lastSystemError();
         size = 0;
@@ -126,26 +146,34 @@ std::error_code openDescriptor(const FileName &fileName, OpenMode mode, int &fd,
 
     // Turn away directories, pipes and devices before opening them at all,
     // since even an open can have effects on a device...
+    const auto refused = [mode](const struct stat &info) -> std::error_code {
+        if (!S_ISREG(info.st_mode))
+            return FileError::NotRegularFile;
+        if (mode == OpenMode::ReadWrite && isReadOnly(info))
+            return std::make_error_code(std::errc::permission_denied);
+        return {};
+    };
     struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0)
+    if (::stat(real.c_str(), &info) != 0)
         return lastSystemError();
-    if (!S_ISREG(info.st_mode))
-        return FileError::NotRegularFile;
+    if (const std::error_code error = refused(info))
+        return error;
 
     // ...and check again on what was opened, in case the name now points
-    // elsewhere. O_NONBLOCK keeps that open from waiting on a pipe.
+    // elsewhere; a link put in its place meanwhile is not followed.
+    // O_NONBLOCK keeps that open from waiting on a pipe.
     const int access = mode == OpenMode::Read ? O_RDONLY : O_RDWR;
-    fd = ::open(fileName.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::open(real.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return lastSystemError();
-    if (::fstat(fd, &info) != 0) {
-        const std::error_code error = lastSystemError();
+    std::error_code error;
+    if (::fstat(fd, &info) != 0)
+        error = lastSystemError();
+    else
+        error = refused(info);
+    if (error) {
         ::close(fd);
         return error;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return FileError::NotRegularFile;
     }
     size = static_cast<std::uint64_t>(info.st_size);
     return {};

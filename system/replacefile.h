@@ -33,19 +33,39 @@ struct ReplaceResult {
     // `replaced` set came after that step (the folder's flush): the new
     // contents are in place but may not outlast a crash.
     bool replaced = false;
+    // Empty but where a failure left the old contents under another name
+    // than `target`, which then leads to no file: that name, in the same
+    // folder. Only on Windows, where ReplaceFileW can move the old file to a
+    // spare name and then fail to move the new one in
+    // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and moving the old one back
+    // fails too. The new file is deleted as after any failure.
+    FileName strandedAt{};
 };
 
 // Writes `contents` to a new file in the folder of `target` and flushes it;
 // gives it the attributes of the file it replaces (on POSIX systems its
-// mode, owner and group, and fails when they cannot be given); then, after
+// mode, owner and group, and fails when they cannot be given, never leaving
+// the new file more open than the old one); then, after
 // options.lastCheck, puts it in the place of `target` and flushes the
 // folder. `target` need not exist: then the new file takes the name only if
 // no file took it meanwhile. On any failure before the name changes, the new
-// file is deleted again and `target` is as it was. On POSIX systems a
-// `target` that is a link is followed, and the file it leads to is
-// replaced; another hard link to that file keeps the old contents. On
-// Windows the new file also gets the hidden, system and archive attributes
-// and the creation time of the file it replaces.
+// file is deleted again and `target` is as it was (but see
+// ReplaceResult::strandedAt). A `target` that is read-only (rawfile.h) is
+// refused before anything is written, as openFile's ReadWrite refuses it.
+//
+// On POSIX systems a `target` that is a link is followed, and the file it
+// leads to is replaced, or made when there is none; another hard link to
+// that file keeps the old contents. A link in the name, or in what a link
+// leads to, is followed only when it belongs to the user the program runs
+// as or to root (FileError::ForeignLink otherwise). The new file also gets
+// the access list and the extended attributes of the file it replaces, but
+// those cp -a leaves behind too, and the replace fails when it cannot get
+// them. The editor's own reasons: FileError::FolderNotWritable when the
+// folder does not let the user make the new file, and
+// FileError::OwnedByAnotherUser when the file's owner is another user, to
+// whom the new file cannot be given. On Windows the new file also gets the
+// hidden, system and archive attributes and the creation time of the file
+// it replaces.
 ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8_t> contents,
                               const ReplaceOptions &options = {});
 

@@ -1,17 +1,25 @@
 #include "replacefile.h"
 
 #include "fileerror.h"
+#include "resolvename_posix.h"
+
+#include <sys/acl.h>
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <sys/xattr.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrane::system {
 
@@ -52,52 +60,140 @@ struct Target {
 // The file that `target` names. A link is followed to the file it leads
 // to, which is the one replaced: replacing the link itself would leave the
 // file behind it as it was, and the link, which the player made for a
-// reason (a save kept in a synced folder), gone.
+// reason (a save kept in a synced folder), gone. Only the user's own links
+// and root's are followed (resolvename_posix.h); a link that leads to no
+// file leads to where the new one is made. A file no one may write is the
+// owner's wish that it stays as it is, and is refused as openFile refuses
+// it.
 std::error_code findTarget(const FileName &target, Target &found)
 {
     if (hasNul(target))
         return FileError::NulInName;
-    found.name = target;
+    if (target.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (const std::error_code error = resolveName(target, found.name))
+        return error;
     struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0) {
+    if (::lstat(found.name.c_str(), &info) != 0) {
         if (errno == ENOENT)
             return {};
         return lastSystemError();
     }
-    if (S_ISLNK(info.st_mode)) {
-        std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr),
-                                                         &std::free);
-        if (!real)
-            return lastSystemError();
-        found.name = FileName(real.get());
-        if (::stat(real.get(), &info) != 0)
-            return lastSystemError();
-    }
+    if (S_ISLNK(info.st_mode))  // put there since the name was followed
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     if (!S_ISREG(info.st_mode))
         return FileError::NotRegularFile;
+    if ((info.st_mode & 0222) == 0)
+        return std::make_error_code(std::errc::permission_denied);
     found.exists = true;
     found.info = info;
     return {};
 }
 
-// Gives the new file the owner, group and mode of the file it replaces.
-// The owner and group first, since changing them may take the set-user and
-// set-group bits away. Only what differs is changed: a user may not give a
-// file away, but keeps what is already the same.
-std::error_code copyAttributes(const FileName &newFile, const struct stat &old)
+bool isUnsupported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+// Gives the file open on `fd` the access list of `old` where that holds
+// more than the mode says (entries for named users and groups, a mask),
+// as cp -a does. A file system without access lists has none to give.
+std::error_code copyAccessList(const FileName &old, int fd)
+{
+    const acl_t list = ::acl_get_file(old.c_str(), ACL_TYPE_ACCESS);
+    if (!list)
+        return isUnsupported(errno) ? std::error_code() : lastSystemError();
+    std::error_code error;
+    if (::acl_equiv_mode(list, nullptr) != 0 && ::acl_set_fd(fd, list) != 0)
+        error = lastSystemError();
+    ::acl_free(list);
+    return error;
+}
+
+// Reads the list of names, or the value of one, that a sizing call gives:
+// `call(buffer, size)` returns the length, or -1 with ERANGE when the buffer
+// is too small (the attribute grew meanwhile).
+template <typename Call>
+std::error_code readSized(std::vector<char> &bytes, Call call)
+{
+    for (;;) {
+        const ssize_t needed = call(nullptr, 0);
+        if (needed < 0)
+            return lastSystemError();
+        bytes.resize(static_cast<std::size_t>(needed) + 1);
+        const ssize_t length = call(bytes.data(), bytes.size());
+        if (length >= 0) {
+            bytes.resize(static_cast<std::size_t>(length));
+            return {};
+        }
+        if (errno != ERANGE)
+            return lastSystemError();
+    }
+}
+
+// Gives the file open on `fd` the extended attributes of `old`, but those
+// that cp -a leaves too (the access lists, copied above, and what
+// /etc/xattr.conf names). An attribute the new file cannot be given fails
+// the replace, unless it has it already with the same value (a security
+// label the system gives every file in the folder).
+std::error_code copyExtendedAttributes(const FileName &old, int fd)
+{
+    std::vector<char> names;
+    if (const std::error_code error = readSized(names, [&](char *buffer, std::size_t size) {
+            return ::llistxattr(old.c_str(), buffer, size);
+        }))
+        return isUnsupported(error.value()) ? std::error_code() : error;
+    std::vector<char> value;
+    std::vector<char> has;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
+        const char *name = &names[at];
+        if (!::attr_copy_check_permissions(name, nullptr))
+            continue;
+        if (const std::error_code error = readSized(value, [&](char *buffer, std::size_t size) {
+                return ::lgetxattr(old.c_str(), name, buffer, size);
+            })) {
+            if (error == std::errc::no_message_available)
+                continue;  // taken away meanwhile
+            return error;
+        }
+        if (::fsetxattr(fd, name, value.data(), value.size(), 0) == 0)
+            continue;
+        const std::error_code error = lastSystemError();
+        if (readSized(has, [&](char *buffer, std::size_t size) {
+                return ::fgetxattr(fd, name, buffer, size);
+            })
+            || has != value)
+            return error;
+    }
+    return {};
+}
+
+// Gives the new file the owner, group, access list, mode and extended
+// attributes of the file it replaces, `old` with its `info`. The owner and
+// group first, since changing them may take the set-user and set-group
+// bits away; the access list before the mode, so that the new file is
+// never more open than the old one, not even for a moment. Only what
+// differs is changed: a user may not give a file away, but keeps what is
+// already the same.
+std::error_code copyAttributes(const FileName &newFile, const FileName &old,
+                               const struct stat &info)
 {
     const int fd = ::open(newFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return lastSystemError();
     std::error_code error;
     struct stat mine {};
-    if (::fstat(fd, &mine) != 0)
+    if (::fstat(fd, &mine) != 0) {
         error = lastSystemError();
-    else if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)
-             && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    } else if ((mine.st_uid != info.st_uid || mine.st_gid != info.st_gid)
+               && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
+        error = errno == EPERM && mine.st_uid != info.st_uid
+            ? make_error_code(FileError::OwnedByAnotherUser)
+            : lastSystemError();
+    }
+    if (!error)
+        error = copyAccessList(old, fd);
+    if (!error && ::fchmod(fd, info.st_mode & 07777) != 0)
         error = lastSystemError();
-    else if (::fchmod(fd, old.st_mode & 07777) != 0)
-        error = lastSystemError();
+    if (!error)
+        error = copyExtendedAttributes(old, fd);
     ::close(fd);
     return error;
 }
@@ -145,8 +241,12 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
         return attempts++ < kNameAttempts ? folder / FileName(newFileName()) : FileName();
     };
     result.error = writeNewFile(nextName, contents, options.wrap, newFile);
+    // The folder was found, so it is the making of a file in it that was
+    // refused (root is refused too where a network file system says so).
+    if (result.error == std::errc::permission_denied && newFile.empty())
+        result.error = FileError::FolderNotWritable;
     if (!result.error && found.exists)
-        result.error = copyAttributes(newFile, found.info);
+        result.error = copyAttributes(newFile, found.name, found.info);
     if (!result.error && options.lastCheck)
         result.error = options.lastCheck();
     if (!result.error) {

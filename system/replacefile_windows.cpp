@@ -64,19 +64,21 @@ std::error_code copyAttributes(const std::wstring &newFile, const WIN32_FILE_ATT
     return error;
 }
 
-// A name in `folder` that no file has, as its "\\?\" name.
-std::error_code freeName(const FileName &folder, std::wstring &name)
+// A name in `folder` that no file has, and its "\\?\" name.
+std::error_code freeName(const FileName &folder, FileName &name, std::wstring &extended)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        if (const std::error_code error =
-                extendedPath((folder / FileName(newFileName())).native(), name))
+        name = folder / FileName(newFileName());
+        if (const std::error_code error = extendedPath(name.native(), extended))
             return error;
-        if (::GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES
+        if (::GetFileAttributesW(extended.c_str()) == INVALID_FILE_ATTRIBUTES
             && ::GetLastError() == ERROR_FILE_NOT_FOUND)
             return {};
     }
     return std::make_error_code(std::errc::file_exists);
 }
+
+}  // namespace
 
 // ReplaceFileW keeps the replaced file's attributes, security, creation
 // time and short name on the new one, in one step. It is given a name for
@@ -84,24 +86,27 @@ std::error_code freeName(const FileName &folder, std::wstring &name)
 // place (ERROR_UNABLE_TO_MOVE_REPLACEMENT) leaves no file under the name at
 // all. With one, that failure leaves both files where they were, and the
 // other one (..._2) leaves the old file under that name, from where it is
-// moved back. After success it is deleted.
-std::error_code replaceFile(const std::wstring &target, const std::wstring &newFile,
-                            const FileName &folder)
+// moved back; if that fails too, `strandedAt` says where it is. After
+// success it is deleted.
+std::error_code replaceThroughSpare(const std::wstring &target, const std::wstring &newFile,
+                                    const FileName &folder, FileName &strandedAt,
+                                    ReplaceFileCall replaceFile)
 {
+    strandedAt.clear();
+    FileName spare;
     std::wstring old;
-    if (const std::error_code error = freeName(folder, old))
+    if (const std::error_code error = freeName(folder, spare, old))
         return error;
-    if (::ReplaceFileW(target.c_str(), newFile.c_str(), old.c_str(), 0, nullptr, nullptr)) {
+    if (replaceFile(target.c_str(), newFile.c_str(), old.c_str(), 0, nullptr, nullptr)) {
         ::DeleteFileW(old.c_str());
         return {};
     }
     const DWORD code = ::GetLastError();
-    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-        ::MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2
+        && !::MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        strandedAt = spare;
     return systemError(code);
 }
-
-}  // namespace
 
 ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8_t> contents,
                               const ReplaceOptions &options)
@@ -121,6 +126,11 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
         exists = false;
     } else if (old.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         result.error = FileError::NotRegularFile;
+        return result;
+    } else if (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        // The player's wish that it is not changed, refused as openFile
+        // refuses it.
+        result.error = {ERROR_ACCESS_DENIED, std::system_category()};
         return result;
     }
 
@@ -142,7 +152,7 @@ ReplaceResult replaceContents(const FileName &target, std::span<const std::uint8
         if (options.replaceStep)
             result.error = options.replaceStep(newFile, target);
         else if (exists)
-            result.error = replaceFile(targetName, newName, folder);
+            result.error = replaceThroughSpare(targetName, newName, folder, result.strandedAt);
         else if (!::MoveFileExW(newName.c_str(), targetName.c_str(), MOVEFILE_WRITE_THROUGH))
             result.error = ::GetLastError() == ERROR_ALREADY_EXISTS
                     || ::GetLastError() == ERROR_FILE_EXISTS

@@ -77,4 +77,19 @@ std::optional<std::wstring> environmentValue(const wchar_t *name);
 // A folder Windows knows by its id (FOLDERID_...); empty when it has none.
 FileName knownFolder(const GUID &id);
 
+// ReplaceFileW's own signature, for a test to stand in for it.
+using ReplaceFileCall = BOOL(WINAPI *)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
+                                      DWORD flags, LPVOID exclude, LPVOID reserved);
+
+// The step of replaceContents (replacefile.h) that puts `newFile` in the
+// place of `target`, both "\\?\" names: `replaceFile` (ReplaceFileW) with
+// a spare name in `folder` for the old file. When it fails after moving the
+// old file to the spare name (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the old
+// file is moved back; when that fails too, `strandedAt` is the spare name,
+// as written from `folder`, and `target` has no file. Returns the error of
+// `replaceFile`; `strandedAt` is empty whenever the old file is where it was.
+std::error_code replaceThroughSpare(const std::wstring &target, const std::wstring &newFile,
+                                    const FileName &folder, FileName &strandedAt,
+                                    ReplaceFileCall replaceFile = &::ReplaceFileW);
+
 }  // namespace kestrane::system

@@ -6,6 +6,7 @@
 // those calls, so every call the file layer makes comes here first.
 #include "gamefile/backup.h"
 #include "gamefile/restore.h"
+#include "system/fileerror.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,12 @@ int __real_renameat2(int fromFolder, const char *from, int toFolder, const char 
                      unsigned flags);
 int __real_link(const char *from, const char *to);
 int __real_fsync(int fd);
+int __real_close(int fd);
 }
 
 namespace {
 
-enum class Call { Create, Chmod, Chown, Rename, RenameWithoutReplacing, Link, Fsync };
+enum class Call { Create, Chmod, Chown, Rename, RenameWithoutReplacing, Link, Fsync, Close };
 
 // Which calls fail, by the call and the file or folder it is about; a call
 // that fails sets errno.
@@ -103,6 +105,17 @@ extern "C" int __wrap_fsync(int fd)
     return failing(Call::Fsync, pathOf(fd)) ? -1 : __real_fsync(fd);
 }
 
+// A close that fails still lets the descriptor go, as Linux's does.
+extern "C" int __wrap_close(int fd)
+{
+    if (!failing(Call::Close, pathOf(fd)))
+        return __real_close(fd);
+    const int error = errno;
+    __real_close(fd);
+    errno = error;
+    return -1;
+}
+
 namespace {
 
 using namespace kestrane::testing;
@@ -123,6 +136,10 @@ struct FailingCall {
     Outcome outcome;    // Done: the copy is the save now
     // The file system cannot rename without replacing either (EINVAL).
     bool noRenameWithoutReplacing = false;
+    // The call fails only for the restore's own new file, not for the save.
+    bool onlyTheNewFile = false;
+    // What the restore reports; the call's own error when empty.
+    std::error_code reported{};
 };
 
 void PrintTo(const FailingCall &f, std::ostream *out) { *out << f.name; }
@@ -168,6 +185,9 @@ TEST_P(FailingCallTest, LeavesTheSaveWholeAndNothingBeside)
                         }
                         if (call != c.call || !inFolder)
                             return false;
+                        if (c.onlyTheNewFile
+                            && !path.filename().string().starts_with(".kestrane4-editor-"))
+                            return false;
                         called = true;
                         errno = c.error;
                         return true;
@@ -183,7 +203,8 @@ TEST_P(FailingCallTest, LeavesTheSaveWholeAndNothingBeside)
     } else {
         ASSERT_TRUE(result.failure);
         EXPECT_EQ(result.failure->kind, Failure::Kind::FileUnusable);
-        EXPECT_EQ(result.failure->error, std::error_code(c.error, std::generic_category()));
+        EXPECT_EQ(result.failure->error,
+                  c.reported ? c.reported : std::error_code(c.error, std::generic_category()));
         if (c.saveMissing) {
             EXPECT_FALSE(std::filesystem::exists(save));
         } else {
@@ -198,8 +219,15 @@ TEST_P(FailingCallTest, LeavesTheSaveWholeAndNothingBeside)
 INSTANTIATE_TEST_SUITE_P(Calls, FailingCallTest, ::testing::Values(
     FailingCall{"NewFileCannotBeMade", Call::Create, ENOSPC, false, false, false, Outcome::Failed},
     FailingCall{"ModeCannotBeGiven", Call::Chmod, EPERM, false, false, false, Outcome::Failed},
-    FailingCall{"OwnerCannotBeGiven", Call::Chown, EPERM, false, false, true, Outcome::Failed},
+    // The save's owner cannot be kept: the editor says why in its own words.
+    FailingCall{"OwnerCannotBeGiven", Call::Chown, EPERM, false, false, true, Outcome::Failed,
+                false, false,
+                make_error_code(kestrane::system::FileError::OwnedByAnotherUser)},
     FailingCall{"NewFileFlushFails", Call::Fsync, EIO, false, false, false, Outcome::Failed},
+    // Some file systems send what was written only at the close, and say
+    // there that it failed.
+    FailingCall{"NewFileCloseFails", Call::Close, EIO, false, false, false, Outcome::Failed,
+                false, true},
     FailingCall{"RenameFails", Call::Rename, EIO, false, false, false, Outcome::Failed},
     // Once the name leads to the copy, a failed flush of the folder leaves
     // it there: a crash could at worst bring back the whole old save.
