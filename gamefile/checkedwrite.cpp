@@ -25,13 +25,6 @@ bool hasCopies(const FileName &saveFile, const FileAccess &access)
     return !listBackups(backupFolderOf(access), saveFile, copies) && !copies.empty();
 }
 
-bool exists(const FileName &fileName, const FileAccess &access)
-{
-    std::error_code error;
-    return system::openFile(fileName, OpenMode::Read, access.wrapFile, error) != nullptr
-        || !system::isMissingFile(error);
-}
-
 // The kinds of failure after which the file may not be as it was.
 bool changedTheFile(Failure::Kind kind)
 {
@@ -59,8 +52,7 @@ FileName saveInUse(const FileName &named, const FileAccess &access)
     if (inUse != named)
         return inUse;
     const FileName store = system::virtualStoreCopyOf(named);
-    if (store.empty() || exists(named, access) || !hasCopies(store, access)
-        || hasCopies(named, access))
+    if (store.empty() || !hasCopies(store, access) || hasCopies(named, access))
         return named;
     return store;
 }

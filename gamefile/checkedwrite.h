@@ -23,12 +23,12 @@
 
 namespace kestrane::gamefile {
 
-// The file a write changes when the user names `named`: the game's own
-// copy where Windows keeps one (system::fileInUse). When neither that copy
-// nor `named` exists, but the copy's name has earlier copies in the backups
-// folder and `named` has none, the copy's name: the game's save was
-// deleted, and putting one of its copies back puts it where the game reads
-// it.
+// The save whose copies are listed and put back when the user names
+// `named`: the game's own copy where Windows keeps one (system::fileInUse).
+// When there is no such copy now, but its name has earlier copies in the
+// backups folder and `named` has none, the copy's name all the same: the
+// game's save there was deleted, and putting one of its copies back puts it
+// where the game reads it first.
 system::FileName saveInUse(const system::FileName &named, const FileAccess &access);
 
 // The file could not be used: opened, read or written (see the system's

@@ -41,6 +41,10 @@ struct Failure {
                        // reason, and fileSize; nothing changed
         InUse,  // Windows: another program (the game) holds the file open,
                 // so it cannot be replaced; nothing changed
+        LeftAside,  // Windows: the file was moved aside to be replaced, and
+                    // neither the copy nor the file could then take its name:
+                    // no file has the name now, and what it held is in
+                    // `leftAt` (and in backupPath, the copy made before)
         // The game or another program wrote to the file after the save's
         // last look at it, as the save wrote and flushed: the file was
         // written anew, cut short, or made longer. See fileSize (its
@@ -61,6 +65,7 @@ struct Failure {
     std::uint64_t fileSize = 0;  // for TooShort, ChangedDuringSave, SavedAmongChanges
     system::FileName backupPath{};  // for BackupFailed and the kinds that
                                     // changed the file
+    system::FileName leftAt{};  // for LeftAside
     // For FileUnusable on a save: Windows refused to let the file be
     // changed in a folder it protects (Program Files and the like).
     bool protectedFolder = false;

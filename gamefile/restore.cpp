@@ -233,6 +233,12 @@ RestoreResult putCopyBack(const FileName &named, const RestoreRequest &request,
         if (changed || (!save.exists() && replaced.error == std::errc::file_exists))
             return stopped(RestoreResult::Status::ChangedOnDisk,
                            readState(save.fileName(), access.wrapFile));
+        if (!replaced.strandedAt.empty()) {
+            Failure aside = save.failure(Failure::Kind::LeftAside, replaced.error);
+            aside.backupPath = save.backupCopy();
+            aside.leftAt = replaced.strandedAt;
+            return failed(std::move(aside));
+        }
         return failed(save.fileFailure(replaced.error));
     }
     // The folder's flush may have failed after the name changed: the

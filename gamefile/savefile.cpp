@@ -203,7 +203,7 @@ SaveResult saveValues(const FileName &named, const SaveRequest &request,
     // The game's own copy, when Windows keeps one for it. The caller keeps
     // the bytes by the name the user gave, so that a copy the game made
     // since the load counts as a change on disk.
-    CheckedWrite save(saveInUse(named, access), Operation::Save, access);
+    CheckedWrite save(fileInUse(named), Operation::Save, access);
     const auto failed = [&save](Failure failure) {
         return SaveResult{.status = SaveResult::Status::Failed,
                           .fileName = save.fileName(),

@@ -240,7 +240,20 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FailureMessage, ::testing::Values(
                 with(failure(Failure::Kind::PartlyWritten, Operation::Restore),
                      [](Failure &f) { f.reason = "Input/output error"; }),
                 "Cannot put the copy back in file " + kShown + ":\nInput/output error.\n\nOpen "
-                "the file again to see what it holds now."}),
+                "the file again to see what it holds now."},
+    // Windows moved the save aside and could put back neither it nor the
+    // copy: the player is told where its contents are.
+    MessageCase{"RestoreLeftAside",
+                with(failure(Failure::Kind::LeftAside, Operation::Restore),
+                     [](Failure &f) {
+                         f.reason = "Access is denied.";
+                         f.leftAt = FileName::fromUtf8("/games/.kestrane4-editor-1.tmp");
+                         f.backupPath = kCopy;
+                     }),
+                "Cannot put the copy back in file " + kShown + ":\nAccess is denied.\n\nNo file "
+                "has the save's name now. What it held is in this file, in the same folder:\n"
+                + displayName(FileName::fromUtf8("/games/.kestrane4-editor-1.tmp"))
+                + "\nThe copy made just before holds what it held before:\n" + kCopyShown}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
 // Every kind of failure, after every operation, is worded: the first line
@@ -298,6 +311,7 @@ std::vector<KindAndOperation> everyKindAndOperation()
         {"ReplacedDuringSave", Failure::Kind::ReplacedDuringSave},
         {"CopyUnusable", Failure::Kind::CopyUnusable},
         {"InUse", Failure::Kind::InUse},
+        {"LeftAside", Failure::Kind::LeftAside},
         {"ChangedDuringSave", Failure::Kind::ChangedDuringSave},
         {"SavedAmongChanges", Failure::Kind::SavedAmongChanges},
     };

@@ -69,6 +69,8 @@ enum class Contents {
     Oldest,
     Items,    // Older, with the "Have All Items" block
     Short,    // cut short: 100 bytes, no values
+    Progress,  // Current's values, but the game's progress elsewhere differs
+    Longer,    // Current, with bytes after it
 };
 
 Bytes bytesOf(Contents contents)
@@ -88,6 +90,16 @@ Bytes bytesOf(Contents contents)
     }
     case Contents::Short:
         return patternBytes(100);
+    case Contents::Progress: {
+        Bytes bytes = bytesOf(Contents::Current);
+        at(bytes, 100) ^= 0xFF;
+        return bytes;
+    }
+    case Contents::Longer: {
+        Bytes bytes = bytesOf(Contents::Current);
+        bytes.resize(bytes.size() + 16, 0);
+        return bytes;
+    }
     }
     return {};
 }
@@ -319,6 +331,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListingTest, ::testing::Values(
                  {1, "2026-01-01 10:00:00", Shown::Values, false, true},
                  {0, "2025-06-01 15:00:00", Shown::Values, false, true}},
                 {{0, 3, "2026-01-01 11:00:00"}}},
+    // The same values are not the same save: the game's progress, the
+    // item block or the length may be all that differs.
+    ListingCase{"SameValuesOtherBytesAreNotTheSame", {kSave},
+                {{0, 1, "2026-01-01 10-00-00", Contents::Progress},
+                 {0, 2, "2026-01-01 11-00-00", Contents::Longer},
+                 {0, 3, "2026-01-01 12-00-00", Contents::Current}},
+                0, Shown::Values,
+                {{3, "2026-01-01 12:00:00", Shown::Values, false, true},
+                 {2, "2026-01-01 11:00:00", Shown::Values, false, false},
+                 {1, "2026-01-01 10:00:00", Shown::Values, false, false}},
+                {{0, 3, "2026-01-01 12:00:00"}}},
     // A save that is gone, or can no longer be read, still has its copies;
     // none of them is the same as it.
     ListingCase{"MissingSave", {{u8"slot 1.sav", SaveKind::Missing}},
@@ -579,6 +602,198 @@ TEST_F(RestoreTest, ACopyThatIsNoSaveIsRefused)
     EXPECT_EQ(filesIn(backups).size(), copiesBefore.size() - 1);
     EXPECT_EQ(besideTheSave(), std::vector<std::filesystem::path>{save});
 }
+
+// Putting back the oldest of a full set of copies keeps it: the prune after
+// the restore keeps both the copy put back and the copy of the save as it
+// was, and lets the oldest of the others go instead.
+TEST_F(RestoreTest, TheOldestCopyPutBackIsKept)
+{
+    for (std::uint64_t number = 2; number <= kestrane::gamefile::kBackupsKept; ++number) {
+        char time[32];
+        std::snprintf(time, sizeof time, "2026-01-02 10-%02u-00", static_cast<unsigned>(number));
+        writeCopy(save, number, time, withFields(bytesOf(Contents::Current), 0, 0, 0,
+                                                 static_cast<std::uint8_t>(number)));
+    }
+    listed = listSaveCopies(save, access);
+    ASSERT_EQ(listed.copies.size(), kestrane::gamefile::kBackupsKept);
+    ASSERT_EQ(toPath(listed.copies.back().file), copy);
+
+    const RestoreResult restored = restore();
+    ASSERT_EQ(restored.status, Outcome::Done);
+    EXPECT_EQ(readBytes(save), bytesOf(Contents::Older));
+    const SaveCopies after = listSaveCopies(save, access);
+    ASSERT_EQ(after.copies.size(), kestrane::gamefile::kBackupsKept);
+    EXPECT_EQ(after.copies.front().file, restored.backupPath);
+    EXPECT_EQ(toPath(after.copies.back().file), copy) << "the copy put back was deleted";
+    EXPECT_TRUE(after.copies.back().sameAsSave);
+    EXPECT_EQ(after.copies[after.copies.size() - 2].number, 3U) << "copy 2 was to go";
+}
+
+// The game makes its first save between the last look and the step that
+// gives the copy the name: that is its save, kept, and the restore asks.
+TEST_F(RestoreTest, TheGamesFirstSaveAtTheLastMomentIsAChangeOnDisk)
+{
+    std::filesystem::remove(save);
+    access.replaceStep = [this](const kestrane::system::FileName &,
+                                const kestrane::system::FileName &) {
+        writeBytes(save, gamesNewSave());
+        return std::make_error_code(std::errc::file_exists);
+    };
+    const RestoreResult result = restore(FileState{.status = Read::Missing});
+    ASSERT_EQ(result.status, Outcome::ChangedOnDisk);
+    EXPECT_EQ(result.found.status, Read::Read);
+    EXPECT_EQ(result.found.contents, gamesNewSave());
+    EXPECT_EQ(readBytes(save), gamesNewSave());
+    EXPECT_EQ(besideTheSave(), std::vector<std::filesystem::path>{save});
+}
+
+// A save too large to keep a copy of (a damaged one) is only replaced once
+// the player agreed to lose it.
+TEST_F(RestoreTest, ASaveTooLargeToCopyIsReplacedOnlyWhenThePlayerAgrees)
+{
+    resizeFile(save, kestrane::gamefile::kBackupSizeLimit + 1);
+    listed = listSaveCopies(save, access);
+    ASSERT_EQ(listed.save.status, Read::Unreadable);
+    const auto copiesBefore = filesIn(backups);
+
+    RestoreResult result = restore();
+    ASSERT_EQ(result.status, Outcome::TooLargeToCopy);
+    EXPECT_EQ(result.found.size, kestrane::gamefile::kBackupSizeLimit + 1);
+    EXPECT_EQ(std::filesystem::file_size(save), kestrane::gamefile::kBackupSizeLimit + 1);
+
+    result = putCopyBack(save, {.copy = copy, .expected = listed.save, .withoutCopy = true},
+                         access);
+    ASSERT_EQ(result.status, Outcome::Done);
+    EXPECT_EQ(readBytes(save), bytesOf(Contents::Older));
+    EXPECT_TRUE(result.backupPath.empty());
+    EXPECT_EQ(filesIn(backups), copiesBefore);
+}
+
+#ifndef _WIN32
+// With the save missing there is no copy to make, but the backups folder
+// is checked all the same: one that a save would refuse to keep copies in
+// is no folder to take a copy from.
+TEST_F(RestoreTest, AMissingSaveIsNotRestoredFromAFolderASaveRefuses)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the folder is given to another user as root only";
+    std::filesystem::remove(save);
+    ASSERT_EQ(::chown(backups.c_str(), 65534, 65534), 0);
+    const RestoreResult result = restore(FileState{.status = Read::Missing});
+    ASSERT_EQ(::chown(backups.c_str(), ::geteuid(), ::getegid()), 0);
+    EXPECT_EQ(result.status, Outcome::Failed);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->kind, Failure::Kind::BackupFailed);
+    EXPECT_EQ(toPath(result.failure->backupPath), backups);
+    EXPECT_FALSE(std::filesystem::exists(save));
+}
+#endif
+
+// A backups folder that cannot be read is said to be so, not taken for an
+// empty one.
+TEST_F(CopiesTest, AFolderThatCannotBeReadIsNoEmptyFolder)
+{
+    std::filesystem::create_directories(backups.parent_path());
+    std::filesystem::remove_all(backups);
+    writeBytes(backups, Bytes(10, 1));  // a file where the folder should be
+    const std::filesystem::path save = dir / "slot 1.sav";
+    writeBytes(save, bytesOf(Contents::Current));
+
+    const SaveCopies copies = listSaveCopies(save, access);
+    ASSERT_TRUE(copies.folderFailure);
+    EXPECT_EQ(toPath(copies.folderFailure->folder), backups);
+    EXPECT_TRUE(copies.folderFailure->error);
+    EXPECT_FALSE(copies.folderFailure->reason.empty());
+    EXPECT_TRUE(copies.copies.empty());
+    const kestrane::gamefile::BackedUpSaves saves = listBackedUpSaves(access);
+    ASSERT_TRUE(saves.folderFailure);
+    EXPECT_EQ(toPath(saves.folderFailure->folder), backups);
+    EXPECT_TRUE(saves.saves.empty());
+
+    // A folder that is not there yet holds no copies, and that is no failure.
+    std::filesystem::remove(backups);
+    EXPECT_FALSE(listSaveCopies(save, access).folderFailure);
+    EXPECT_FALSE(listBackedUpSaves(access).folderFailure);
+}
+
+#ifndef _WIN32
+// The list of saves offers only what the list of that save's copies then
+// shows, each save once: a record whose save no longer leads to its set is
+// none of that save's.
+struct RecordCase {
+    const char *name;
+    // Changes what the records name after the save was copied through the
+    // link `linked` (dir/link/slot 1.sav, the link leading to dir/real).
+    std::function<void(const std::filesystem::path &dir, const std::filesystem::path &backups)>
+        change;
+    std::size_t offered;
+};
+
+void PrintTo(const RecordCase &c, std::ostream *out) { *out << c.name; }
+
+class RecordTest : public CopiesTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordTest, OffersOnlyWhatTheSavesCopiesShow)
+{
+    const std::filesystem::path real = dir / "real";
+    std::filesystem::create_directories(real);
+    std::filesystem::create_directory_symlink("real", dir / "link");
+    const std::filesystem::path linked = dir / "link" / "slot 1.sav";
+    writeBytes(linked, bytesOf(Contents::Current));
+    writeCopy(linked, 1, "2026-01-01 10-00-00", bytesOf(Contents::Older));
+    record(linked);
+    ASSERT_EQ(listBackedUpSaves(access).saves.size(), 1U);
+
+    GetParam().change(dir.path(), backups);
+    const std::vector<BackedUpSave> offered = listBackedUpSaves(access).saves;
+    ASSERT_EQ(offered.size(), GetParam().offered);
+    for (const BackedUpSave &save : offered) {
+        const SaveCopies copies = listSaveCopies(save.saveFile, access);
+        EXPECT_EQ(copies.copies.size(), save.copies) << shown(toPath(save.saveFile));
+    }
+}
+
+// The record of the set the copies above are in.
+std::filesystem::path recordOf(const std::filesystem::path &backups)
+{
+    for (const auto &entry : std::filesystem::directory_iterator(backups)) {
+        if (entry.path().extension() == ".save")
+            return entry.path();
+    }
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordTest, ::testing::Values(
+    RecordCase{"Unchanged", [](const auto &, const auto &) {}, 1},
+    // The link on the way was deleted: the name leads nowhere now.
+    RecordCase{"LinkOnTheWayDeleted",
+               [](const std::filesystem::path &dir, const std::filesystem::path &) {
+                   std::filesystem::remove(dir / "link");
+               },
+               0},
+    // The link leads elsewhere now, where the save was copied again: two
+    // records name it, and only the one of its set now is its own.
+    RecordCase{"LinkMovedAndCopiedAgain",
+               [](const std::filesystem::path &dir, const std::filesystem::path &backups) {
+                   std::filesystem::create_directories(dir / "other");
+                   std::filesystem::remove(dir / "link");
+                   std::filesystem::create_directory_symlink("other", dir / "link");
+                   writeBytes(dir / "link" / "slot 1.sav", bytesOf(Contents::Oldest));
+                   kestrane::system::FileName made;
+                   ASSERT_FALSE(kestrane::gamefile::makeBackup(
+                       bytesOf(Contents::Oldest), dir / "link" / "slot 1.sav", backups,
+                       std::chrono::system_clock::now(), {}, made));
+               },
+               1},
+    // A record that names a file its set was never of.
+    RecordCase{"RecordNamesAnotherFile",
+               [](const std::filesystem::path &, const std::filesystem::path &backups) {
+                   const std::string other = "/etc/passwd";
+                   writeBytes(recordOf(backups), Bytes(other.begin(), other.end()));
+               },
+               0}),
+    [](const ::testing::TestParamInfo<RecordCase> &info) { return std::string(info.param.name); });
+#endif
 
 // No copy of the save as it is, no restore.
 TEST_F(RestoreTest, NoCopyOfTheSaveNoRestore)

@@ -789,6 +789,111 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"ChangedAgainThenNo", {true, false}, true}),
     [](const ::testing::TestParamInfo<ChangeCase> &info) { return std::string(info.param.name); });
 
+// Values typed but not saved are lost when a copy goes back: the user is
+// asked first, and No keeps the boxes and the save as they are. Text that
+// reads as the value the file holds is no change.
+struct TypedCase {
+    const char *name;
+    std::string typed;  // into the first box, which the file has as 20
+    std::vector<bool> answers;
+};
+
+void PrintTo(const TypedCase &c, std::ostream *out) { *out << c.name; }
+
+class RestoreTyped : public RestoreTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(RestoreTyped, AsksBeforeTypedValuesAreLost)
+{
+    window.texts[0] = GetParam().typed;
+    window.yesNoAnswers = {GetParam().answers.begin(), GetParam().answers.end()};
+    window.listAnswers = {1};
+    session().run(Command::Restore);
+
+    const bool asked = !GetParam().answers.empty();
+    const bool yes = !asked || GetParam().answers.back();
+    std::vector<std::string> expected;
+    if (asked)
+        expected.push_back("question");
+    if (yes)
+        expected.insert(expected.end(), {"list frmRestore", "message"});
+    ASSERT_EQ(window.events, expected);
+    if (asked) {
+        EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(window.messages[0].text, kestrane::ui::typedBeforeRestoreQuestion(path));
+    }
+    if (!yes) {
+        EXPECT_EQ(window.texts[0], GetParam().typed);
+        EXPECT_EQ(readBytes(path), withFields(kOriginal, 20, 2, 3, 4));
+        return;
+    }
+    EXPECT_EQ(window.texts[0], "1");
+    EXPECT_EQ(readBytes(path), kOriginal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, RestoreTyped,
+    ::testing::Values(TypedCase{"TypedThenNo", "99", {false}},
+                      TypedCase{"TypedThenYes", "99", {true}},
+                      TypedCase{"NoNumberThenNo", "abc", {false}},
+                      TypedCase{"EmptyThenNo", "", {false}},
+                      TypedCase{"SameValueAsksNothing", "020", {}}),
+    [](const ::testing::TestParamInfo<TypedCase> &info) { return std::string(info.param.name); });
+
+// A save grown too large to keep a copy of (damaged) still lists its
+// copies, and is replaced only after the user agreed to lose it.
+class RestoreTooLarge : public RestoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestoreTooLarge, AsksBeforeTheSaveIsLost)
+{
+    resizeFile(path, kestrane::gamefile::kBackupSizeLimit + 1);
+    window.yesNoAnswers = {GetParam()};
+    window.listAnswers = {1};
+    session().run(Command::Restore);
+
+    std::vector<std::string> expected{"list frmRestore", "question"};
+    if (GetParam())
+        expected.push_back("message");
+    ASSERT_EQ(window.events, expected);
+    EXPECT_EQ(window.messages[0].text, kestrane::ui::tooLargeToCopyQuestion(
+                                           path, kestrane::gamefile::kBackupSizeLimit + 1));
+    if (GetParam()) {
+        EXPECT_EQ(readBytes(path), kOriginal);
+        EXPECT_EQ(window.texts[0], "1");
+    } else {
+        EXPECT_EQ(std::filesystem::file_size(path), kestrane::gamefile::kBackupSizeLimit + 1);
+        EXPECT_EQ(window.texts[0], "20");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RestoreTooLarge, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Yes" : "No");
+                         });
+
+// A backups folder that cannot be read is said to be so, whether a save is
+// open or not; nothing changes.
+TEST_F(RestoreTest, AFolderThatCannotBeReadIsSaidToBeSo)
+{
+    std::filesystem::remove_all(backups());
+    writeBytes(backups(), Bytes(10, 1));
+    FakeWindow fresh;
+    EditorSession unopened{fresh, access};
+    for (auto [shown, restoring] : {std::pair<FakeWindow *, EditorSession *>{&window, &session()},
+                                    {&fresh, &unopened}}) {
+        restoring->run(Command::Restore);
+        ASSERT_EQ(shown->events, std::vector<std::string>{"message"});
+        EXPECT_EQ(shown->messages[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(shown->messages[0].text.starts_with(
+            "Cannot read the folder of earlier copies " + kestrane::ui::displayName(backups())
+            + ":\n"))
+            << shown->messages[0].text;
+        EXPECT_TRUE(shown->messages[0].text.ends_with(
+            "\n\nNo copy was put back, and no save was changed."))
+            << shown->messages[0].text;
+    }
+    EXPECT_EQ(readBytes(path), withFields(kOriginal, 20, 2, 3, 4));
+}
+
 // A restore that cannot be made is worded as the warnings are, names the
 // file (or the copy), and changes nothing: not the save, not the boxes, not
 // what the next save expects to find.

@@ -116,6 +116,7 @@ std::string problem(const Failure &failure)
         }
         return sentence(reasonOf(failure));
     case Failure::Kind::PartlyWritten:
+    case Failure::Kind::LeftAside:
         return sentence(reasonOf(failure));
     case Failure::Kind::CopyUnusable:
         // The copy's own reason, or its length when it ends before the
@@ -225,6 +226,21 @@ std::string consequence(const Failure &failure)
         return format(translate("Open the file again to see what it holds now. The copy made "
                                 "just before this save holds it as it was:\n%1"),
                       {displayName(failure.backupPath)});
+    }
+    if (failure.kind == Failure::Kind::LeftAside) {
+        // TRANSLATORS: A warning's last lines, when Windows moved the save
+        // aside to put a copy in its place and then could neither put the
+        // copy nor the save back under the save's name. %1, on a line of
+        // its own, is the name the save's contents are under now.
+        std::string text = format(translate("No file has the save's name now. What it held is "
+                                            "in this file, in the same folder:\n%1"),
+                                  {displayName(failure.leftAt)});
+        if (!failure.backupPath.empty()) {
+            text += '\n';
+            text += format(translate("The copy made just before holds what it held before:\n%1"),
+                           {displayName(failure.backupPath)});
+        }
+        return text;
     }
     if (failure.kind != Failure::Kind::PartlyWritten)
         return notChanged();
