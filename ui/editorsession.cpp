@@ -214,8 +214,8 @@ void EditorSession::restoreCopy()
             for (std::size_t i = 0; i < kFieldMap.size(); ++i)
                 m_window.setFieldText(kFieldMap[i].field, byteToText(result.values[i]));
             m_file = EditedFile{saveFile, result.bytes};
-            m_window.showMessage(
-                {MessageIcon::Information, std::string(kWindowCaption), restoredText(copy, result)});
+            m_window.showMessage({MessageIcon::Information, std::string(kWindowCaption),
+                                  restoredText(copies, *chosen, result)});
             return;
         }
     }
