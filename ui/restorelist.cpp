@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string_view>
 
@@ -137,12 +136,20 @@ std::string_view copyNote(const SaveCopy &copy)
 // else in a row may tell them apart.
 std::vector<std::string> madeTexts(const std::vector<system::LocalTime> &times)
 {
-    std::vector<std::string> texts;
-    std::map<std::string, std::size_t, std::less<>> rowsAlike;
-    for (const system::LocalTime &time : times)
-        ++rowsAlike[texts.emplace_back(system::userDateTime(time))];
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        if (rowsAlike.find(texts[i])->second > 1)
+    std::vector<std::string> texts(times.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        texts[i] = system::userDateTime(times[i]);
+    // Each row that reads as a later one does, and those, to the second. A
+    // save keeps a few copies (kBackupsKept), and few saves have copies.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        bool alike = false;
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[j] == texts[i]) {
+                texts[j] = system::userDateTime(times[j], system::TimePrecision::Seconds);
+                alike = true;
+            }
+        }
+        if (alike)
             texts[i] = system::userDateTime(times[i], system::TimePrecision::Seconds);
     }
     return texts;
@@ -151,9 +158,9 @@ std::vector<std::string> madeTexts(const std::vector<system::LocalTime> &times)
 // When each of the copies was made, as their list shows it.
 std::vector<std::string> copiesMade(const SaveCopies &copies)
 {
-    std::vector<system::LocalTime> times;
-    for (const SaveCopy &copy : copies.copies)
-        times.push_back(copy.made);
+    std::vector<system::LocalTime> times(copies.copies.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        times[i] = copies.copies[i].made;
     return madeTexts(times);
 }
 
@@ -280,9 +287,9 @@ ChoiceList savesList(const std::vector<BackedUpSave> &saves, const SaveCopies *u
     }
     // TRANSLATORS: Above the list of saves that have earlier copies.
     list.heading += translate("Choose a save to see its copies.");
-    std::vector<system::LocalTime> times;
-    for (const BackedUpSave &save : saves)
-        times.push_back(save.newest);
+    std::vector<system::LocalTime> times(saves.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        times[i] = saves[i].newest;
     const std::vector<std::string> newest = madeTexts(times);
     for (std::size_t i = 0; i < saves.size(); ++i) {
         const BackedUpSave &save = saves[i];
