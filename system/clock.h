@@ -36,12 +36,10 @@ std::string userDateTime(const LocalTime &time,
 inline std::string isoDateTime(const LocalTime &time, TimePrecision precision)
 {
     char text[64];
-    if (precision == TimePrecision::Seconds)
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month,
-                      time.day, time.hour, time.minute, time.second);
-    else
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.year, time.month,
-                      time.day, time.hour, time.minute);
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.year,
+                                     time.month, time.day, time.hour, time.minute);
+    if (precision == TimePrecision::Seconds && length > 0)
+        std::snprintf(text + length, sizeof text - std::size_t(length), ":%02d", time.second);
     return text;
 }
 
