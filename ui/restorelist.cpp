@@ -132,8 +132,8 @@ std::string_view copyNote(const SaveCopy &copy)
 }
 
 // When each row's copy was made, as the user's clock writes it: to the
-// minute, and to the second where two rows would read alike, since nothing
-// else in a row may tell them apart.
+// minute, and to the second where two rows would read alike (two copies
+// made in the same minute differ in nothing else but their numbers).
 std::vector<std::string> madeTexts(const std::vector<system::LocalTime> &times)
 {
     std::vector<std::string> texts(times.size());
