@@ -17,15 +17,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Every program carries its C and C++ runtime and winpthread inside, so it
-# starts on any Windows (and under Wine) without DLLs of its own next to it.
+# The runtimes linked in and the other settings of the programs are
+# kestrane4_platform's (cmake/Platform.cmake).
 #
 # The same source gives the same program to the byte, wherever and whenever
 # it is built: no link time in the PE header, and the folders of the source
 # and of the build written as "." and "build" wherever the compiler would
 # name them. (This file is read more than once: set, never append.)
 get_filename_component(_kestrane_source_dir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
 set(CMAKE_CXX_FLAGS_INIT
     "\"-ffile-prefix-map=${_kestrane_source_dir}=.\" \"-ffile-prefix-map=${CMAKE_BINARY_DIR}=build\"")
 

@@ -3,15 +3,16 @@
 
 #include "system/charset.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kestrane::system {
 
@@ -27,14 +28,6 @@ LocalTime localTime(std::chrono::system_clock::time_point time)
 }
 
 namespace {
-
-std::string isoDateTime(const LocalTime &time)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.year, time.month, time.day,
-                  time.hour, time.minute);
-    return text;
-}
 
 // The locale that dates are written in, named as the C library finds it:
 // the first of LC_ALL, LC_TIME and LANG that is set and not empty.
@@ -70,14 +63,32 @@ private:
     locale_t m_locale;
 };
 
-// The length of the conversion at `at` ("%H", "%OS", "%EY"), with its E or
-// O modifier; the conversion's letter is the last character.
-std::size_t conversionLength(std::string_view format, std::size_t at)
+// A time format in its parts, in order: each conversion ("%H", "%OS",
+// "%%") with its E or O modifier, and each run of plain text between them.
+struct FormatPart {
+    std::string_view text;
+    bool conversion = false;
+
+    // A conversion's letter, its last character.
+    char letter() const { return text.back(); }
+};
+
+std::vector<FormatPart> formatParts(std::string_view format)
 {
-    std::size_t end = at + 1;
-    if (end < format.size() && (format[end] == 'E' || format[end] == 'O'))
-        ++end;
-    return end < format.size() ? end + 1 - at : format.size() - at;
+    std::vector<FormatPart> parts;
+    for (std::size_t i = 0; i < format.size();) {
+        std::size_t end = i + 1;
+        if (format[i] == '%') {
+            if (end < format.size() && (format[end] == 'E' || format[end] == 'O'))
+                ++end;
+            end = std::min(end + 1, format.size());
+        } else {
+            end = std::min(format.find('%', i), format.size());
+        }
+        parts.push_back({format.substr(i, end - i), format[i] == '%'});
+        i = end;
+    }
+    return parts;
 }
 
 // The locale's time of day, %X, in conversions of hours, minutes and the
@@ -85,14 +96,9 @@ std::size_t conversionLength(std::string_view format, std::size_t at)
 std::string spelledOutTime(std::string_view format, locale_t locale, int depth = 0)
 {
     std::string out;
-    for (std::size_t i = 0; i < format.size();) {
-        if (format[i] != '%') {
-            out += format[i++];
-            continue;
-        }
-        const std::size_t length = conversionLength(format, i);
+    for (const FormatPart &part : formatParts(format)) {
         std::string_view spelled;
-        switch (format[i + length - 1]) {
+        switch (part.conversion ? part.letter() : '\0') {
         case 'X':
             spelled = ::nl_langinfo_l(T_FMT, locale);
             break;
@@ -108,10 +114,9 @@ std::string spelledOutTime(std::string_view format, locale_t locale, int depth =
             break;
         }
         if (spelled.empty() || depth > 2)
-            out.append(format.substr(i, length));
+            out += part.text;
         else
             out += spelledOutTime(spelled, locale, depth + 1);
-        i += length;
     }
     return out;
 }
@@ -128,29 +133,29 @@ bool isSeparator(char c)
 std::string withoutSeconds(std::string_view format)
 {
     std::string out;
-    for (std::size_t i = 0; i < format.size();) {
-        if (format[i] != '%') {
-            out += format[i++];
-            continue;
+    bool wordGoes = false;
+    for (const FormatPart &part : formatParts(format)) {
+        if (!part.conversion) {
+            std::string_view text = part.text;
+            if (wordGoes)
+                text.remove_prefix(std::min(text.find(' '), text.size()));
+            out += text;
+        } else if (part.letter() != 'S') {
+            out += part.text;
+        } else {
+            std::size_t separator = out.size();
+            while (separator > 0 && isSeparator(out[separator - 1]))
+                --separator;
+            if (separator < out.size()) {
+                out.erase(separator);
+            } else {
+                if (!out.empty() && out.back() == ' ')
+                    out.pop_back();
+                wordGoes = true;
+                continue;
+            }
         }
-        const std::size_t length = conversionLength(format, i);
-        if (format[i + length - 1] != 'S') {
-            out.append(format.substr(i, length));
-            i += length;
-            continue;
-        }
-        i += length;
-        std::size_t separator = out.size();
-        while (separator > 0 && isSeparator(out[separator - 1]))
-            --separator;
-        if (separator < out.size()) {
-            out.erase(separator);
-            continue;
-        }
-        while (i < format.size() && format[i] != '%' && format[i] != ' ')
-            ++i;
-        if (!out.empty() && out.back() == ' ')
-            out.pop_back();
+        wordGoes = false;
     }
     return out;
 }
@@ -167,17 +172,17 @@ std::string toUtf8From(const char *charset, std::string text)
 
 }  // namespace
 
-std::string userDateTime(const LocalTime &time)
+std::string userDateTime(const LocalTime &time, TimePrecision precision)
 {
     const std::string_view name = timeLocaleName();
     if (isPlainC(name))
-        return isoDateTime(time);
+        return isoDateTime(time, precision);
     // The locale's character set is that of its own LC_CTYPE, which its
     // names of months and its words for hours are written in.
     const Locale locale(::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, std::string(name).c_str(),
                                     static_cast<locale_t>(0)));
     if (!locale.get())
-        return isoDateTime(time);
+        return isoDateTime(time, precision);
 
     std::tm tm{};
     tm.tm_year = time.year - 1900;
@@ -198,12 +203,14 @@ std::string userDateTime(const LocalTime &time)
             (days - std::chrono::sys_days{date.year() / std::chrono::January / 1}).count());
     }
 
-    const std::string format = "%x " + withoutSeconds(spelledOutTime("%X", locale.get()));
+    const std::string timeOfDay = spelledOutTime("%X", locale.get());
+    const std::string format =
+        "%x " + (precision == TimePrecision::Seconds ? timeOfDay : withoutSeconds(timeOfDay));
     std::string text(256, '\0');
     const std::size_t length = ::strftime_l(text.data(), text.size(), format.c_str(), &tm,
                                             locale.get());
     if (length == 0)
-        return isoDateTime(time);
+        return isoDateTime(time, precision);
     text.resize(length);
     return toUtf8From(::nl_langinfo_l(CODESET, locale.get()), std::move(text));
 }

@@ -2,7 +2,6 @@
 
 #include "utf.h"
 
-#include <cstdio>
 #include <ctime>
 #include <windows.h>
 
@@ -19,9 +18,9 @@ LocalTime localTime(std::chrono::system_clock::time_point time)
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-// The user's short date and time formats (Settings > Time & language), the
-// time without its seconds.
-std::string userDateTime(const LocalTime &time)
+// The user's short date and time formats (Settings > Time & language); to
+// the minute, the time format without its seconds.
+std::string userDateTime(const LocalTime &time, TimePrecision precision)
 {
     SYSTEMTIME system{};
     system.wYear = static_cast<WORD>(time.year);
@@ -33,22 +32,21 @@ std::string userDateTime(const LocalTime &time)
     const std::chrono::year_month_day date{std::chrono::year(time.year),
                                            std::chrono::month(static_cast<unsigned>(time.month)),
                                            std::chrono::day(static_cast<unsigned>(time.day))};
-    if (date.ok())
-        system.wDayOfWeek = static_cast<WORD>(std::chrono::weekday(std::chrono::sys_days{date}).c_encoding());
+    if (date.ok()) {
+        const std::chrono::weekday weekday{std::chrono::sys_days{date}};
+        system.wDayOfWeek = static_cast<WORD>(weekday.c_encoding());
+    }
 
     wchar_t text[128];
     const int dateLength = ::GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &system,
                                              nullptr, text, 64, nullptr);
+    const DWORD timeFlags = precision == TimePrecision::Seconds ? 0 : TIME_NOSECONDS;
     const int timeLength =
-        dateLength > 0 ? ::GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &system,
+        dateLength > 0 ? ::GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, timeFlags, &system,
                                            nullptr, text + dateLength, 64)
                        : 0;
-    if (timeLength <= 0) {
-        char iso[64];
-        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d", time.year, time.month,
-                      time.day, time.hour, time.minute);
-        return iso;
-    }
+    if (timeLength <= 0)
+        return isoDateTime(time, precision);
     // Each length counts the terminating NUL; the date's becomes the space.
     text[dateLength - 1] = L' ';
     return toUtf8(std::wstring_view(text, static_cast<std::size_t>(dateLength + timeLength - 1)));

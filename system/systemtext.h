@@ -1,6 +1,6 @@
 // The system's own words for a failure, one definition per system
 // (fileerror_posix.cpp, fileerror_windows.cpp). The rest of the editor asks
-// systemReason (rawfile.h), which calls this.
+// systemReason (fileerror.h), which calls this.
 #pragma once
 
 #include <string>

@@ -39,42 +39,6 @@ void appendUtf16(std::basic_string<Unit> &out, char32_t c)
     }
 }
 
-// The code point that starts at bytes[i], and how many bytes it takes; an
-// invalid byte is U+FFFD and takes one.
-char32_t decodeUtf8(std::string_view bytes, std::size_t i, std::size_t &length)
-{
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    char32_t c = 0;
-    length = 0;
-    if (lead < 0x80) {
-        length = 1;
-        c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    }
-    bool valid = length != 0 && i + length <= bytes.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[i + k]);
-        valid = (next & 0xC0) == 0x80;
-        c = (c << 6) | (next & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing past U+10FFFF.
-    valid = valid && !(length == 3 && c < 0x800) && !(length == 4 && c < 0x10000)
-        && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
-    if (!valid) {
-        length = 1;
-        return kReplacement;
-    }
-    return c;
-}
-
 template <typename Unit>
 std::string utf16ToUtf8(std::basic_string_view<Unit> text)
 {
@@ -102,14 +66,46 @@ std::basic_string<Unit> utf8ToUtf16(std::string_view bytes)
     std::basic_string<Unit> out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t length = 0;
-        appendUtf16(out, decodeUtf8(bytes, i, length));
-        i += length;
+        const Utf8Character c = utf8CharacterAt(bytes, i);
+        appendUtf16(out, c.codePoint);
+        i += c.length;
     }
     return out;
 }
 
 }  // namespace
+
+Utf8Character utf8CharacterAt(std::string_view bytes, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    char32_t c = 0;
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+        c = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    }
+    bool valid = length != 0 && at + length <= bytes.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + k]);
+        valid = (next & 0xC0) == 0x80;
+        c = (c << 6) | (next & 0x3F);
+    }
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    valid = valid && !(length == 3 && c < 0x800) && !(length == 4 && c < 0x10000)
+        && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+    if (!valid)
+        return {kReplacement, 1};
+    return {c, length};
+}
 
 std::string toUtf8(std::u16string_view utf16) { return utf16ToUtf8(utf16); }
 
@@ -120,9 +116,9 @@ std::string validUtf8(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t length = 0;
-        appendUtf8(out, decodeUtf8(bytes, i, length));
-        i += length;
+        const Utf8Character c = utf8CharacterAt(bytes, i);
+        appendUtf8(out, c.codePoint);
+        i += c.length;
     }
     return out;
 }
@@ -148,9 +144,9 @@ std::wstring toWide(std::string_view utf8)
     } else {
         std::wstring out;
         for (std::size_t i = 0; i < utf8.size();) {
-            std::size_t length = 0;
-            out += static_cast<wchar_t>(decodeUtf8(utf8, i, length));
-            i += length;
+            const Utf8Character c = utf8CharacterAt(utf8, i);
+            out += static_cast<wchar_t>(c.codePoint);
+            i += c.length;
         }
         return out;
     }

@@ -19,6 +19,7 @@
 namespace {
 
 using kestrane::system::LocalTime;
+using kestrane::system::TimePrecision;
 using kestrane::system::userDateTime;
 
 constexpr LocalTime kAfternoon{2026, 12, 13, 13, 4, 59};
@@ -102,14 +103,15 @@ struct DateCase {
     const char *lcTime;
     const char *lang;
     LocalTime time;
-    const char *expected;  // UTF-8
+    const char *expected;     // UTF-8
+    const char *withSeconds;  // the same to the second
 };
 
 void PrintTo(const DateCase &c, std::ostream *out) { *out << c.name; }
 
 class UserDateTime : public ::testing::TestWithParam<DateCase> {};
 
-TEST_P(UserDateTime, IsTheLocalesShortDateAndTimeWithoutSeconds)
+TEST_P(UserDateTime, IsTheLocalesShortDateAndTimeToTheMinuteOrSecond)
 {
     const DateCase &c = GetParam();
     const Environment environment;
@@ -120,34 +122,44 @@ TEST_P(UserDateTime, IsTheLocalesShortDateAndTimeWithoutSeconds)
     Environment::set("LC_TIME", c.lcTime);
     Environment::set("LANG", c.lang);
     EXPECT_EQ(userDateTime(c.time), c.expected);
+    EXPECT_EQ(userDateTime(c.time, TimePrecision::Seconds), c.withSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLocale, UserDateTime, ::testing::Values(
     // No locale, or the C library's own: the date as ISO 8601 writes it.
-    DateCase{"NoLocale", nullptr, nullptr, nullptr, kAfternoon, "2026-12-13 13:04"},
-    DateCase{"C", "C", nullptr, nullptr, kAfternoon, "2026-12-13 13:04"},
-    DateCase{"POSIX", nullptr, nullptr, "POSIX", kAfternoon, "2026-12-13 13:04"},
-    DateCase{"CUtf8", nullptr, "C.UTF-8", nullptr, kAfterMidnight, "2027-01-02 00:30"},
-    DateCase{"EmptyIsUnset", "", "", "", kAfternoon, "2026-12-13 13:04"},
-    DateCase{"NotInstalled", "xx_XX.UTF-8", nullptr, nullptr, kAfternoon, "2026-12-13 13:04"},
+    DateCase{"NoLocale", nullptr, nullptr, nullptr, kAfternoon, "2026-12-13 13:04",
+             "2026-12-13 13:04:59"},
+    DateCase{"C", "C", nullptr, nullptr, kAfternoon, "2026-12-13 13:04", "2026-12-13 13:04:59"},
+    DateCase{"POSIX", nullptr, nullptr, "POSIX", kAfternoon, "2026-12-13 13:04",
+             "2026-12-13 13:04:59"},
+    DateCase{"CUtf8", nullptr, "C.UTF-8", nullptr, kAfterMidnight, "2027-01-02 00:30",
+             "2027-01-02 00:30:07"},
+    DateCase{"EmptyIsUnset", "", "", "", kAfternoon, "2026-12-13 13:04", "2026-12-13 13:04:59"},
+    DateCase{"NotInstalled", "xx_XX.UTF-8", nullptr, nullptr, kAfternoon, "2026-12-13 13:04",
+             "2026-12-13 13:04:59"},
     // Twelve hours and a mark, with its seconds cut from between colons.
-    DateCase{"English", "en_US.UTF-8", nullptr, nullptr, kAfternoon, "12/13/2026 01:04 PM"},
+    DateCase{"English", "en_US.UTF-8", nullptr, nullptr, kAfternoon, "12/13/2026 01:04 PM",
+             "12/13/2026 01:04:59 PM"},
     DateCase{"EnglishMidnight", nullptr, nullptr, "en_US.UTF-8", kAfterMidnight,
-             "01/02/2027 12:30 AM"},
-    DateCase{"German", nullptr, nullptr, "de_DE.UTF-8", kAfternoon, "13.12.2026 13:04"},
+             "01/02/2027 12:30 AM", "01/02/2027 12:30:07 AM"},
+    DateCase{"German", nullptr, nullptr, "de_DE.UTF-8", kAfternoon, "13.12.2026 13:04",
+             "13.12.2026 13:04:59"},
     // Seconds that carry a word of their own lose it, and the space before.
     DateCase{"Japanese", "ja_JP.UTF-8", nullptr, nullptr, kAfternoon,
-             "2026\u5e7412\u670813\u65e5 13\u664204\u5206"},
+             "2026\u5e7412\u670813\u65e5 13\u664204\u5206",
+             "2026\u5e7412\u670813\u65e5 13\u664204\u520659\u79d2"},
     DateCase{"Korean", "ko_KR.UTF-8", nullptr, nullptr, kAfternoon,
-             "2026\ub144 12\uc6d4 13\uc77c 13\uc2dc 04\ubd84"},
+             "2026\ub144 12\uc6d4 13\uc77c 13\uc2dc 04\ubd84",
+             "2026\ub144 12\uc6d4 13\uc77c 13\uc2dc 04\ubd84 59\ucd08"},
     // A locale in another character set comes out in UTF-8 all the same.
     DateCase{"JapaneseInEucJp", "ja_JP.EUC-JP", nullptr, nullptr, kAfternoon,
-             "2026\u5e7412\u670813\u65e5 13\u664204\u5206"},
+             "2026\u5e7412\u670813\u65e5 13\u664204\u5206",
+             "2026\u5e7412\u670813\u65e5 13\u664204\u520659\u79d2"},
     // LC_ALL before LC_TIME before LANG, as the C library takes them.
     DateCase{"LcTimeBeforeLang", nullptr, "de_DE.UTF-8", "en_US.UTF-8", kAfternoon,
-             "13.12.2026 13:04"},
+             "13.12.2026 13:04", "13.12.2026 13:04:59"},
     DateCase{"LcAllBeforeLcTime", "de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8", kAfternoon,
-             "13.12.2026 13:04"}),
+             "13.12.2026 13:04", "13.12.2026 13:04:59"}),
     [](const ::testing::TestParamInfo<DateCase> &info) { return std::string(info.param.name); });
 
 #else
@@ -162,6 +174,18 @@ TEST(UserDateTime, IsTheUsersShortDateAndTimeWithoutSeconds)
     EXPECT_NE(text.find("04"), std::string::npos) << text;
     EXPECT_EQ(text.find("59"), std::string::npos) << text;
     EXPECT_NE(userDateTime(kAfterMidnight).find("30"), std::string::npos);
+}
+
+// To the second: the same date, and the time with its seconds.
+TEST(UserDateTime, IsTheUsersShortDateAndTimeWithSeconds)
+{
+    const std::string minutes = userDateTime(kAfternoon);
+    const std::string text = userDateTime(kAfternoon, TimePrecision::Seconds);
+    EXPECT_EQ(text.substr(0, minutes.find(' ')), minutes.substr(0, minutes.find(' '))) << text;
+    EXPECT_NE(text.find("04"), std::string::npos) << text;
+    EXPECT_NE(text.find("59"), std::string::npos) << text;
+    EXPECT_NE(userDateTime(kAfterMidnight, TimePrecision::Seconds).find("07"),
+              std::string::npos);
 }
 
 #endif

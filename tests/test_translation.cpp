@@ -302,8 +302,9 @@ std::vector<std::string> warnings()
     replaced.backupPath = FileName::fromUtf8("backups/copy.bak");
     Failure restoreChanged = failure(Failure::Kind::ChangedDuringSave, Operation::Restore);
     restoreChanged.backupPath = FileName::fromUtf8("backups/copy.bak");
-    const kestrane::gamefile::SaveCopy numbered{{.numbered = true, .number = 12}};
-    const kestrane::gamefile::SaveCopy older{{.numbered = false}};
+    using kestrane::gamefile::SaveCopy;
+    const kestrane::gamefile::SaveCopies numbered{.copies = {SaveCopy{{.numbered = true, .number = 12}}}};
+    const kestrane::gamefile::SaveCopies older{.copies = {SaveCopy{{.numbered = false}}}};
     const kestrane::gamefile::RestoreResult done{.fileName = FileName::fromUtf8("slot.sav"),
                                                  .backupPath =
                                                      FileName::fromUtf8("backups/copy.bak")};
@@ -328,8 +329,8 @@ std::vector<std::string> warnings()
             changedOnDiskQuestion(FileName::fromUtf8("slot.sav")),
             changedBeforeRestoreQuestion(FileName::fromUtf8("slot.sav")),
             noCopiesText(),
-            restoredText(numbered, done),
-            restoredText(older, done),
+            restoredText(numbered, 0, done),
+            restoredText(older, 0, done),
             aboutText()};
 }
 
@@ -579,20 +580,16 @@ std::size_t characters(std::string_view text)
     return count;
 }
 
+// The placeholders format() fills in, in order.
 std::vector<std::string> placeholders(std::string_view text)
 {
     std::vector<std::string> found;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%')
             continue;
-        std::size_t end = i + 1;
-        if (end < text.size() && text[end] == 'L')
-            ++end;
-        const std::size_t digits = end;
-        while (end < text.size() && end < digits + 2 && text[end] >= '0' && text[end] <= '9')
-            ++end;
-        if (end > digits)
-            found.emplace_back(text.substr(i, end - i));
+        const Placeholder placeholder = placeholderAt(text, i);
+        if (placeholder.number > 0)
+            found.emplace_back(text.substr(i, placeholder.length));
     }
     return found;
 }

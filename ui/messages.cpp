@@ -4,6 +4,7 @@
 #include "gamefile/backup.h"
 #include "system/rawfile.h"
 #include "translation.h"
+#include "valuetext.h"
 
 #include <cstdint>
 #include <string_view>
@@ -53,11 +54,6 @@ std::string sentence(std::string_view reason)
 
 namespace {
 
-std::string number(std::uint64_t value)
-{
-    return std::to_string(value);
-}
-
 // The system's reason. The reasons this program gives itself, where the
 // system has none (system::FileError, worded in system/fileerror.cpp), are
 // shown here in the user's language; the system's own come in its language
@@ -78,7 +74,7 @@ std::string tooShort(std::uint64_t fileSize)
     // up, and %2 the shortest a save file can be (7117). Word it so that
     // it reads right for every number, e.g. "Length in bytes: %1".
     return format(translate("It is %1 bytes long, but a save file has at least %2 bytes."),
-                  {number(fileSize), number(gamefile::kMinimumFileSize)});
+                  {numberToText(fileSize), numberToText(gamefile::kMinimumFileSize)});
 }
 
 // Whether the game or another program wrote to the file as the editor
@@ -141,7 +137,7 @@ std::string problem(const Failure &failure)
         return format(translate("The game or another program wrote to the file while it was "
                                 "being saved. The file does not hold all of the values saved "
                                 "here, and its length is now %1 bytes."),
-                      {number(failure.fileSize)});
+                      {numberToText(failure.fileSize)});
     case Failure::Kind::SavedAmongChanges:
         // TRANSLATORS: The game wrote to the file, cut it short or made it
         // longer, as the editor wrote to it; the values are in it all the
@@ -149,7 +145,7 @@ std::string problem(const Failure &failure)
         return format(translate("The game or another program wrote to the file while it was "
                                 "being saved. The file holds the values saved here, but it may "
                                 "no longer be a whole save: its length is now %1 bytes."),
-                      {number(failure.fileSize)});
+                      {numberToText(failure.fileSize)});
     case Failure::Kind::TooShort:
         return tooShort(failure.fileSize);
     case Failure::Kind::BackupFailed:
@@ -218,7 +214,7 @@ std::string consequence(const Failure &failure)
             return format(translate("Open the file again to see what it holds now. No backup "
                                     "copy was made, because files over %1 MiB are saved "
                                     "without one."),
-                          {number(gamefile::kBackupSizeLimit / kMebibyte)});
+                          {numberToText(gamefile::kBackupSizeLimit / kMebibyte)});
         }
         // TRANSLATORS: A warning's last lines, after the game wrote to the
         // file during a save: what the player can do. %1, on a line of its
@@ -248,7 +244,7 @@ std::string consequence(const Failure &failure)
         // TRANSLATORS: %1 is a number of mebibytes (16); MiB is their unit.
         return format(translate("The file may be partly written. No backup copy was made, "
                                 "because files over %1 MiB are saved without one."),
-                      {number(gamefile::kBackupSizeLimit / kMebibyte)});
+                      {numberToText(gamefile::kBackupSizeLimit / kMebibyte)});
     }
     // TRANSLATORS: %1, on a line of its own, is the backup copy's file name.
     return format(translate("The file may be partly written. Restore it from the copy made "
@@ -355,8 +351,8 @@ std::string tooLargeToCopyQuestion(const system::FileName &fileName, std::uint64
                             "Put the copy in its place all the same? What the file holds now "
                             "is then lost.\n"
                             "No leaves the file as it is now."),
-                  {displayName(fileName), number(size),
-                   number(gamefile::kBackupSizeLimit / kMebibyte)});
+                  {displayName(fileName), numberToText(size),
+                   numberToText(gamefile::kBackupSizeLimit / kMebibyte)});
 }
 
 std::string unreadableFolderMessage(const gamefile::FolderFailure &failure)

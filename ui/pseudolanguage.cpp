@@ -41,15 +41,10 @@ std::string pseudoTranslation(std::string_view text)
             ++characters;
         if (c == '%') {
             // A placeholder, whole.
-            std::size_t end = i + 1;
-            if (end < text.size() && text[end] == 'L')
-                ++end;
-            const std::size_t digits = end;
-            while (end < text.size() && end < digits + 2 && text[end] >= '0' && text[end] <= '9')
-                ++end;
-            characters += end - i - 1;
-            out.append(text.substr(i, end - i));
-            i = end;
+            const std::size_t length = placeholderAt(text, i).length;
+            characters += length - 1;
+            out.append(text.substr(i, length));
+            i += length;
         } else if (c == '&' && i + 1 < text.size()) {
             // An access key (or "&&"): the key stays the one the menu names.
             std::size_t end = i + 2;

@@ -20,13 +20,6 @@ using gamefile::SaveCopy;
 
 namespace {
 
-// Plain decimal digits, as the boxes show the values; a copy's number
-// without the zeros its file name pads it with.
-std::string number(std::uint64_t value)
-{
-    return std::to_string(value);
-}
-
 // The File menu's entry that lists the copies, as the menu shows it.
 std::string_view restoreEntry()
 {
@@ -108,7 +101,7 @@ std::string aboutTheSave(const system::FileName &saveFile, const FileState &save
         // values (the game cut it short). %1 is its length in bytes, any
         // number from 0 up: word it so that it reads right for every number.
         text += format(translate("The save is cut short now: it is %1 bytes long."),
-                       {number(save.contents.size())});
+                       {numberToText(save.contents.size())});
         return text;
     }
     // TRANSLATORS: Above a list of copies: %1 is the save's values as they
@@ -138,12 +131,44 @@ std::string_view copyNote(const SaveCopy &copy)
     return {};
 }
 
-ChoiceList::Row copyRow(const SaveCopy &copy)
+// When each row's copy was made, as the user's clock writes it: to the
+// minute, and to the second where two rows would read alike (two copies
+// made in the same minute differ in nothing else but their numbers).
+std::vector<std::string> madeTexts(const std::vector<system::LocalTime> &times)
+{
+    std::vector<std::string> texts(times.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        texts[i] = system::userDateTime(times[i]);
+    // Each row that reads as a later one does, and those, to the second. A
+    // save keeps a few copies (kBackupsKept), and few saves have copies.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        bool alike = false;
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[j] == texts[i]) {
+                texts[j] = system::userDateTime(times[j], system::TimePrecision::Seconds);
+                alike = true;
+            }
+        }
+        if (alike)
+            texts[i] = system::userDateTime(times[i], system::TimePrecision::Seconds);
+    }
+    return texts;
+}
+
+// When each of the copies was made, as their list shows it.
+std::vector<std::string> copiesMade(const SaveCopies &copies)
+{
+    std::vector<system::LocalTime> times(copies.copies.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        times[i] = copies.copies[i].made;
+    return madeTexts(times);
+}
+
+ChoiceList::Row copyRow(const SaveCopy &copy, const std::string &made)
 {
     ChoiceList::Row row;
-    const std::string made = system::userDateTime(copy.made);
     if (copy.numbered) {
-        row.cells.push_back(number(copy.number));
+        row.cells.push_back(numberToText(copy.number));
         // TRANSLATORS: How a screen reader reads a copy in the list: %1 is
         // its number, %2 the date and time it was made. Its values follow.
         row.spoken = format(translate("Copy %1, made %2."), {row.cells.back(), made});
@@ -167,7 +192,7 @@ ChoiceList::Row copyRow(const SaveCopy &copy)
     } else {
         row.cells.resize(row.cells.size() + copy.state.values.size() + 1);
     }
-    row.cells.push_back(format(copyNote(copy), {number(copy.state.contents.size())}));
+    row.cells.push_back(format(copyNote(copy), {numberToText(copy.state.contents.size())}));
     if (!row.cells.back().empty()) {
         row.spoken += ' ';
         row.spoken += sentence(row.cells.back());
@@ -244,8 +269,9 @@ ChoiceList copiesList(const SaveCopies &copies)
     // place. "&" comes before its access key.
     ChoiceList list = newList("frmRestore", kCopyColumns, kCopyNumeric, marked("&Restore"));
     list.heading = aboutTheSave(copies.saveFile, copies.save);
-    for (const SaveCopy &copy : copies.copies)
-        list.rows.push_back(copyRow(copy));
+    const std::vector<std::string> made = copiesMade(copies);
+    for (std::size_t i = 0; i < copies.copies.size(); ++i)
+        list.rows.push_back(copyRow(copies.copies[i], made[i]));
     return list;
 }
 
@@ -261,10 +287,15 @@ ChoiceList savesList(const std::vector<BackedUpSave> &saves, const SaveCopies *u
     }
     // TRANSLATORS: Above the list of saves that have earlier copies.
     list.heading += translate("Choose a save to see its copies.");
-    for (const BackedUpSave &save : saves) {
+    std::vector<system::LocalTime> times(saves.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        times[i] = saves[i].newest;
+    const std::vector<std::string> newest = madeTexts(times);
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const BackedUpSave &save = saves[i];
         ChoiceList::Row &row = list.rows.emplace_back();
         row.cells = {displayName(save.saveFile.lastPart()), displayName(save.saveFile.parent()),
-                     number(save.copies), system::userDateTime(save.newest)};
+                     numberToText(save.copies), newest[i]};
         // TRANSLATORS: How a screen reader reads a save in the list: its
         // file name (%1), its folder (%2), how many copies it has (%3, any
         // number from 1 up) and when the newest was made (%4).
@@ -283,16 +314,18 @@ std::string noCopiesText()
                                  "save each time before it saves it."));
 }
 
-std::string restoredText(const SaveCopy &copy, const gamefile::RestoreResult &result)
+std::string restoredText(const SaveCopies &copies, std::size_t chosen,
+                         const gamefile::RestoreResult &result)
 {
-    const std::string made = system::userDateTime(copy.made);
+    const SaveCopy &copy = copies.copies.at(chosen);
+    const std::string made = copiesMade(copies)[chosen];
     std::string text;
     if (copy.numbered) {
         // TRANSLATORS: After an earlier copy was put in the save's place:
         // %1 is the copy's number, %2 when it was made, and %3, on a line
         // of its own, the save's name.
         text = format(translate("Copy %1, made %2, is now the save:\n%3"),
-                      {number(copy.number), made, displayName(result.fileName)});
+                      {numberToText(copy.number), made, displayName(result.fileName)});
     } else {
         // TRANSLATORS: The same for a copy made by the editor's first
         // version, which has no number: %1 is when it was made, and %2, on

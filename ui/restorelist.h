@@ -7,6 +7,7 @@
 #include "choicelist.h"
 #include "gamefile/restore.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,11 @@ bool hasValues(const gamefile::FileState &save);
 // The information that no save has copies yet.
 std::string noCopiesText();
 
-// The information after a copy went back in the save's place: which copy
-// the save is now, and the copy the save as it was is kept in.
-std::string restoredText(const gamefile::SaveCopy &copy, const gamefile::RestoreResult &result);
+// The information after the copy copies.copies[chosen] went back in the
+// save's place: which copy the save is now, made when copiesList said, and
+// the copy the save as it was is kept in.
+std::string restoredText(const gamefile::SaveCopies &copies, std::size_t chosen,
+                         const gamefile::RestoreResult &result);
 
 // A menu entry's caption without its access key: "Restore Earlier Copy…"
 // of "&Restore Earlier Copy…", "ファイル" of "ファイル(&F)".

@@ -170,28 +170,33 @@ std::string_view translate(std::string_view context, std::string_view text)
 
 std::string format(std::string_view pattern, std::initializer_list<std::string_view> arguments)
 {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     std::string out;
     out.reserve(pattern.size());
     std::size_t i = 0;
     while (i < pattern.size()) {
         if (pattern[i] == '%') {
-            std::size_t next = i + 1;
-            if (next < pattern.size() && pattern[next] == 'L')
-                ++next;
-            std::size_t number = 0;
-            std::size_t end = next;
-            while (end < pattern.size() && end < next + 2 && digit(pattern[end]))
-                number = number * 10 + std::size_t(pattern[end++] - '0');
-            if (end > next && number >= 1 && number <= arguments.size()) {
-                out += arguments.begin()[number - 1];
-                i = end;
+            const Placeholder placeholder = placeholderAt(pattern, i);
+            if (placeholder.number >= 1 && placeholder.number <= arguments.size()) {
+                out += arguments.begin()[placeholder.number - 1];
+                i += placeholder.length;
                 continue;
             }
         }
         out += pattern[i++];
     }
     return out;
+}
+
+Placeholder placeholderAt(std::string_view text, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end < text.size() && text[end] == 'L')
+        ++end;
+    const std::size_t digits = end;
+    std::size_t number = 0;
+    while (end < text.size() && end < digits + 2 && text[end] >= '0' && text[end] <= '9')
+        number = number * 10 + std::size_t(text[end++] - '0');
+    return {end - at, number};
 }
 
 bool useLanguage(std::string_view name)

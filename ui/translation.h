@@ -13,6 +13,7 @@
 // goes to the translators with the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -40,6 +41,16 @@ std::string_view translate(std::string_view context, std::string_view text);
 // argument's own "%1" stays as it is. A placeholder without an argument
 // stays as it is. An "L" after the "%" is allowed and ignored.
 std::string format(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+
+// What format() reads at a "%" (text[at]): the "%", an "L" when one follows,
+// and up to two decimal digits, `length` characters in all. `number` is the
+// digits' value, the argument it stands for; 0 when there are no digits or
+// they are zeros, and then the "%" is no placeholder ("100%").
+struct Placeholder {
+    std::size_t length = 1;
+    std::size_t number = 0;
+};
+Placeholder placeholderAt(std::string_view text, std::size_t at);
 
 // A compiled gettext catalog (a GNU .mo file): the texts and their
 // translations, in both byte orders. Looks texts up by binary search over

@@ -1,6 +1,7 @@
 #include "valuetext.h"
 
 #include "blanktable.h"
+#include "system/utf.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -109,41 +110,6 @@ constexpr char32_t kDigitZeros[] = {
     0x1FBF0,  // segmented
 };
 
-// One character of a UTF-8 text: its code point and its length in bytes. A
-// byte that starts no valid sequence is a character of its own that stands
-// for nothing (kNoCharacter), so it ends a number like any other letter.
-struct Character {
-    char32_t codePoint;
-    std::size_t length;
-};
-
-constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-
-Character characterAt(std::string_view text, std::size_t pos)
-{
-    const auto byte = [&](std::size_t i) {
-        return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0U;
-    };
-    const auto continues = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
-    const unsigned lead = byte(0);
-    if (lead < 0x80)
-        return {lead, 1};
-    if (lead >= 0xC2 && lead <= 0xDF && continues(1))
-        return {((lead & 0x1F) << 6) | (byte(1) & 0x3F), 2};
-    if ((lead & 0xF0) == 0xE0 && continues(1) && continues(2)) {
-        const char32_t c = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-        if (c >= 0x800)  // no overlong forms
-            return {c, 3};
-    }
-    if (lead >= 0xF0 && lead <= 0xF4 && continues(1) && continues(2) && continues(3)) {
-        const char32_t c = ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12)
-            | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-        if (c >= 0x10000 && c <= 0x10FFFF)
-            return {c, 4};
-    }
-    return {kNoCharacter, 1};
-}
-
 bool isBlank(char32_t c)
 {
     const auto *after = std::upper_bound(std::begin(kBlankRanges), std::end(kBlankRanges), c,
@@ -188,7 +154,8 @@ int digitIn(char32_t c, unsigned base)
 
 // Walks a text character by character, as read (asRead), stepping over the
 // blanks that may stand anywhere inside a number. The end of the text reads
-// as U+0000.
+// as U+0000. A byte that starts no valid UTF-8 sequence reads as U+FFFD,
+// which ends a number like any other letter.
 class Reader {
 public:
     explicit Reader(std::string_view text) : m_text(text) {}
@@ -248,7 +215,7 @@ private:
     void skipBlanks()
     {
         while (m_pos < m_text.size()) {
-            const Character c = characterAt(m_text, m_pos);
+            const system::Utf8Character c = system::utf8CharacterAt(m_text, m_pos);
             if (!isBlank(c.codePoint))
                 break;
             m_pos += c.length;
@@ -257,10 +224,12 @@ private:
 
     char32_t peekHere() const
     {
-        return m_pos < m_text.size() ? asRead(characterAt(m_text, m_pos).codePoint) : U'\0';
+        if (m_pos >= m_text.size())
+            return U'\0';
+        return asRead(system::utf8CharacterAt(m_text, m_pos).codePoint);
     }
 
-    void take() { m_pos += characterAt(m_text, m_pos).length; }
+    void take() { m_pos += system::utf8CharacterAt(m_text, m_pos).length; }
 
     std::string_view m_text;
     std::size_t m_pos = 0;
@@ -403,7 +372,12 @@ std::optional<unsigned> roundedMagnitude(const Decimal &number)
 
 std::string byteToText(std::uint8_t value)
 {
-    return std::to_string(static_cast<unsigned>(value));
+    return numberToText(value);
+}
+
+std::string numberToText(std::uint64_t value)
+{
+    return std::to_string(value);
 }
 
 std::optional<std::uint8_t> textToByte(std::string_view text)

@@ -11,6 +11,11 @@ namespace kestrane::ui {
 // Plain decimal digits: no sign, no padding, no leading zeros.
 std::string byteToText(std::uint8_t value);
 
+// A count or a length written as the boxes write their values (byteToText):
+// a copy's number without the zeros its file name pads it with, a file's
+// length in bytes.
+std::string numberToText(std::uint64_t value);
+
 // Reads the text as a number and rounds it to a byte.
 //
 // Reading: blanks are skipped wherever they stand; an optional sign,
