@@ -107,9 +107,10 @@ stop_process() {
 }
 
 # The processes PID started, and theirs, one a line: each process's parent
-# read from /proc in one pass.
+# read from /proc in one pass (cat goes on past a process that ends while
+# it reads).
 descendants() {
-    awk -v root="$1" '
+    { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk -v root="$1" '
         { pid = $1; rest = $0; sub(/.*\) /, "", rest); split(rest, field, " "); parent[pid] = field[2] }
         END {
             count = 1
@@ -117,7 +118,7 @@ descendants() {
             for (i = 1; i <= count; i++)
                 for (pid in parent)
                     if (parent[pid] == queue[i]) { queue[++count] = pid; print pid }
-        }' /proc/[0-9]*/stat 2>/dev/null || true
+        }'
 }
 
 # Whether the processes have all ended: gone, or left to be reaped.

@@ -63,7 +63,7 @@ wait_for_window_of() {
     while ((SECONDS <= give_up)); do
         for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
             owner=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
-            if [[ $owner == "$pid" ]] || descendants "$pid" | grep -qx "$owner"; then
+            if [[ $owner == "$pid" ]] || grep -qx "$owner" <<<"$(descendants "$pid")"; then
                 echo "$id"
                 return 0
             fi
@@ -85,7 +85,9 @@ focus_window() {
 }
 
 window_gone() {
-    ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+    local state
+    state=$(xwininfo -id "$1" 2>/dev/null) || return 0
+    [[ $state != *'Map State: IsViewable'* ]] || { echo "window $1 is still shown" >&2; return 1; }
 }
 
 no_window() {
