@@ -249,9 +249,10 @@ for suite in "${suites[@]}"; do
     within_10s grep -q 'ack_configure' "$log" ||
         fail "in Debian $suite, the editor's window did not appear on Weston: $(grep -v '^\[' "$log" | tail -n 5)"
     # Weston's output window has the X server's keyboard, and Weston gives
-    # it to the editor's window.
+    # it to the editor's window (wl_keyboard@7.enter, or #7 from
+    # libwayland 1.23 on).
     xdotool windowfocus --sync "$weston_id"
-    within_10s grep -qE 'wl_keyboard@[0-9]+\.enter\(' "$log" ||
+    within_10s grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$log" ||
         fail "in Debian $suite, Weston gave the editor's window no keyboard: $(grep -v '^\[' "$log" | tail -n 5)"
     xdotool key --delay 50 ctrl+a
     xdotool type --delay 50 "7"
