@@ -183,7 +183,7 @@ void ChoiceDialog::fillList(const ui::ChoiceList &list)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Only a cell wider than the table shows at once is cut short (see
-    // limitColumns); a name keeps its end, where names differ most.
+    // limitColumns); a name keeps its beginning and its end.
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setAccessibleName(text(list.title));
