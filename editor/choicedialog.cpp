@@ -3,6 +3,7 @@
 #include "utf8text.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -39,11 +40,41 @@ QLabel *plainLabel(std::string_view utf8, const char *name, QWidget *parent)
     return label;
 }
 
+// Each line of a label's text that cannot be wrapped within `room` pixels,
+// a file's name or a folder with nowhere to break it, shortened in its
+// middle to fit. The whole text stays the label's tooltip and what a screen
+// reader reads.
+void shortenUnbreakableLines(QLabel *label, int room)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString whole = label->text();
+    QStringList lines = whole.split(QLatin1Char('\n'));
+    bool shortened = false;
+    // The width the label measures a line by, its glyphs' overhang too.
+    const auto needed = [&metrics, room](const QString &line) {
+        return metrics.boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX), Qt::TextWordWrap, line)
+            .width();
+    };
+    for (QString &line : lines) {
+        if (needed(line) <= room)
+            continue;
+        const QString full = line;
+        for (int width = room; width > 0 && needed(line) > room; width -= needed(line) - room)
+            line = metrics.elidedText(full, Qt::ElideMiddle, width);
+        shortened = true;
+    }
+    if (!shortened)
+        return;
+    label->setText(lines.join(QLatin1Char('\n')));
+    label->setToolTip(whole);
+    label->setAccessibleName(whole);
+}
+
 // The table of rows. Its size hint is the whole of every column, each as
-// wide as its widest cell and its header, and as many rows as it shows at
-// once; the dialog takes that room where the screen has it. Given more,
-// its last column takes the rest; given less, it scrolls sideways rather
-// than cut a column short.
+// wide as its widest cell and its header but never wider than the table
+// can show at once, and as many rows as it shows at once; the dialog takes
+// that room where the screen has it. Given more, its last column takes the
+// rest; given less, it scrolls sideways rather than cut a column short.
 class ChoiceTree final : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
@@ -73,8 +104,11 @@ private:
     int columnsWidth() const
     {
         int width = 0;
-        for (int column = 0; column < columnCount(); ++column)
-            width += std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+        for (int column = 0; column < columnCount(); ++column) {
+            const int whole =
+                std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+            width += std::min(whole, header()->maximumSectionSize());
+        }
         return width;
     }
 };
@@ -148,7 +182,9 @@ void ChoiceDialog::fillList(const ui::ChoiceList &list)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setTextElideMode(Qt::ElideNone);
+    // Only a cell wider than the table shows at once is cut short (see
+    // limitColumns); a name keeps its beginning and its end.
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setAccessibleName(text(list.title));
     m_list->setAccessibleDescription(text(list.heading));
@@ -198,9 +234,31 @@ void ChoiceDialog::fillList(const ui::ChoiceList &list)
             [this] { m_accept->setEnabled(!m_list->selectedItems().isEmpty()); });
 }
 
+// No column wider than the table shows at once within `room` pixels, the
+// dialog's inside on the screen: a long name or folder is shown shortened
+// in its middle, whole in its cell's tooltip; a screen reader reads it
+// whole from the cell's text.
+void ChoiceDialog::limitColumns(int room)
+{
+    const int frame = 2 * m_list->frameWidth();
+    const int scrollBar = m_list->verticalScrollBar()->sizeHint().width();
+    QHeaderView *header = m_list->header();
+    const int widest = std::max(room - frame - scrollBar, header->minimumSectionSize());
+    header->setMaximumSectionSize(widest);
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = m_list->topLevelItem(row);
+        for (int column = 0; column < m_list->columnCount(); ++column) {
+            const QModelIndex index = m_list->model()->index(row, column);
+            if (m_list->sizeHintForIndex(index).width() > widest)
+                item->setToolTip(column, item->text(column));
+        }
+    }
+}
+
 // As large as the table, the heading and the buttons ask, within the
 // screen's work area: where the table is wider, it scrolls sideways; where
-// a text is wider, it wraps, which it does nowhere else.
+// a text is wider, it wraps, which it does nowhere else, and a line that
+// cannot wrap is shortened.
 void ChoiceDialog::fitToScreen()
 {
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
@@ -211,10 +269,15 @@ void ChoiceDialog::fitToScreen()
 
     QLayout *layout = this->layout();
     const QMargins margins = layout->contentsMargins();
+    const int sides = margins.left() + margins.right();
+    if (m_list)
+        limitColumns(room.width() - sides);
     const int width = std::min(layout->sizeHint().width(), room.width());
     for (QLabel *label : findChildren<QLabel *>()) {
-        if (label->sizeHint().width() > width - margins.left() - margins.right())
+        if (label->sizeHint().width() > width - sides) {
             label->setWordWrap(true);
+            shortenUnbreakableLines(label, width - sides);
+        }
     }
     layout->invalidate();
     layout->activate();

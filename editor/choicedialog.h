@@ -28,7 +28,9 @@ class ChoiceDialog final : public QDialog {
 public:
     // Lays the list out, the list's first row (ChoiceList::initialRow)
     // chosen and the keyboard on the table. Wide enough for every column
-    // whole where the screen has room; else the table scrolls sideways.
+    // whole where the screen has room; else the table scrolls sideways. A
+    // name too long for the screen is shown shortened in its middle, whole
+    // in its tooltip and to screen readers.
     explicit ChoiceDialog(const ui::ChoiceList &list, QWidget *parent = nullptr);
 
     // The row the user took, once the dialog was accepted; nothing when it
@@ -37,6 +39,7 @@ public:
 
 private:
     void fillList(const ui::ChoiceList &list);
+    void limitColumns(int room);
     void fitToScreen();
 
     QLabel *m_heading = nullptr;

@@ -55,9 +55,9 @@ opens_and_saves() {
     pushd "$folder" >/dev/null
     start_process "$work/editor.log" env QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= "$editor" "$@"
     popd >/dev/null
-    window=$(wait_for_window "$editor_caption") || { echo "no window: $(cat "$work/editor.log")" >&2; return 1; }
-    xdotool windowactivate --sync "$window"
-    sleep 0.3
+    window=$(wait_for_window_of "$started_pid" "$editor_caption") ||
+        { echo "no window: $(cat "$work/editor.log")" >&2; return 1; }
+    focus_window "$window" || return 1
     xdotool key --delay 50 ctrl+a
     xdotool type --delay 50 "9"
     xdotool key ctrl+s
@@ -85,7 +85,7 @@ one_size_on_x11() {
     local window hints actions
     make_save "$work/x11.sav"
     start_process "$work/editor.log" env QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= "$editor" "$work/x11.sav"
-    window=$(wait_for_window "$editor_caption") || return 1
+    window=$(wait_for_window_of "$started_pid" "$editor_caption") || return 1
     hints=$(xprop -id "$window" WM_NORMAL_HINTS)
     actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
     stop_process "$started_pid"

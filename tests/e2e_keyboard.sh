@@ -13,9 +13,7 @@ source "$lib/xserver.sh"
 source "$lib/linux_editor.sh"
 
 editor=$1
-make_work_dir
-start_xserver 640x480x24
-start_window_manager
+start_linux_gui 640x480x24
 
 make_save "$work/slot 1.sav"
 

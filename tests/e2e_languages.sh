@@ -12,7 +12,7 @@ source "$lib/xserver.sh"
 source "$lib/linux_editor.sh"
 
 editor=$1
-make_work_dir
+start_linux_gui 800x600x24
 unset LANG LC_ALL LC_MESSAGES LANGUAGE
 
 # language, Qt's title of the open dialog, the About box's title, the
@@ -43,9 +43,6 @@ window_titled() {
 no_window_titled() {
     ! window_titled "$1" 2>/dev/null
 }
-
-start_xserver 800x600x24
-start_window_manager
 
 for case in "${cases[@]}"; do
     IFS='|' read -r language open_title about_title help <<<"$case"

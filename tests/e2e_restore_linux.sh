@@ -19,9 +19,7 @@ editor=$1
 # The copies' dates in a locale of the test's own (a minimal system has no
 # LANG); C.UTF-8 writes them as 2026-12-13 13:04.
 export LC_ALL=C.UTF-8
-make_work_dir
-start_xserver 1024x768x24
-start_window_manager
+start_linux_gui 1024x768x24
 
 make_save "$work/slot 1.sav"
 cp "$save" "$work/original"

@@ -201,15 +201,16 @@ for suite in "${suites[@]}"; do
     run_in "$root" "$inside/remove-from-menu.sh" || fail "in Debian $suite, remove-from-menu failed"
     check "in Debian $suite, remove-from-menu removes the menu entry" test ! -e "$entry"
 
-    # X11: the save on the command line, a value typed, Ctrl+S.
+    # X11: the save on the command line, a value typed, Ctrl+S. The window
+    # is the one of the editor started here, found by its process: the
+    # editor runs below the launcher, chroot and the namespace's unshare.
     make_save "$shared/home/slot $suite.sav"
     run_env=(DISPLAY="$DISPLAY")
     start_process "$work/editor-$suite-x11.log" run_in "$root" "$launcher" "/shared/home/slot $suite.sav"
     editor_pid=$started_pid
-    window=$(wait_for_window "$editor_caption" 30) ||
+    window=$(wait_for_window_of "$editor_pid" "$editor_caption" 30) ||
         fail "in Debian $suite, the editor's window did not appear on X11: $(cat "$work/editor-$suite-x11.log")"
-    xdotool windowactivate --sync "$window"
-    sleep 0.3
+    focus_window "$window" || fail "in Debian $suite, the editor's window did not get the keyboard on X11"
     xdotool key --delay 50 ctrl+a
     xdotool type --delay 50 "9"
     xdotool key ctrl+s
@@ -224,7 +225,11 @@ for suite in "${suites[@]}"; do
         import -window "$dialog" "$SHOTS/portable-open.png"
         xdotool key Escape
     fi
-    stop_process "$editor_pid"
+    # Every process of it ended, the editor's too, and its window gone
+    # before the next one is looked for.
+    stop_process_tree "$editor_pid"
+    check "in Debian $suite, the editor's window on X11 is gone once it is stopped" \
+        within_10s window_gone "$window"
 
     # Wayland: Weston on the X server, the editor on Qt's Wayland plugin
     # alone; Weston gives the new window the keyboard.
@@ -243,13 +248,17 @@ for suite in "${suites[@]}"; do
     editor_pid=$started_pid
     within_10s grep -q 'ack_configure' "$log" ||
         fail "in Debian $suite, the editor's window did not appear on Weston: $(grep -v '^\[' "$log" | tail -n 5)"
-    sleep 1
+    # Weston's output window has the X server's keyboard, and Weston gives
+    # it to the editor's window (wl_keyboard@7.enter, or #7 from
+    # libwayland 1.23 on).
     xdotool windowfocus --sync "$weston_id"
+    within_10s grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$log" ||
+        fail "in Debian $suite, Weston gave the editor's window no keyboard: $(grep -v '^\[' "$log" | tail -n 5)"
     xdotool key --delay 50 ctrl+a
     xdotool type --delay 50 "7"
     xdotool key ctrl+s
     expect_saved "in Debian $suite on Wayland, Ctrl+S writes the typed value" 7113 7
-    stop_process "$editor_pid"
+    stop_process_tree "$editor_pid"
     stop_process "$weston_pid"
 done
 

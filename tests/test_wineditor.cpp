@@ -11,7 +11,8 @@
 // - the list the user chooses a row from: by keyboard and by a double
 //   click; with no rows; and in every language at 100, 150 and 200 %,
 //   every header, cell, line of the heading and caption whole, and the
-//   dialog as wide as its columns where the screen has the room.
+//   dialog as wide as its columns where the screen has the room; with a
+//   save's name or folder wider than the screen, the dialog on the screen.
 #include "formlayout.h"
 #include "formtexts.h"
 #include "listdialog.h"
@@ -441,16 +442,17 @@ ui::ChoiceList copiesSample()
 }
 
 // The saves that have copies, the open one cut short.
-ui::ChoiceList savesSample()
+ui::ChoiceList savesSample(const kestrane::system::FileName &saveFile = sampleSave())
 {
     kestrane::gamefile::SaveCopies unusable;
-    unusable.saveFile = sampleSave();
+    unusable.saveFile = saveFile;
     unusable.save.status = kestrane::gamefile::FileState::Status::Read;
     unusable.save.contents.assign(7116, 0);
     std::vector<kestrane::gamefile::BackedUpSave> saves;
     for (int i = 0; i < 4; ++i) {
         kestrane::gamefile::BackedUpSave &save = saves.emplace_back();
-        save.saveFile = sampleSave().parent() / ("slot " + std::to_string(i + 1) + ".sav");
+        save.saveFile = i == 0 ? saveFile
+                               : sampleSave().parent() / ("slot " + std::to_string(i + 1) + ".sav");
         save.copies = 20;
         save.newest = {2026, 12, 31, 23, 59 - i, 0};
     }
@@ -747,11 +749,11 @@ std::vector<std::string> clippedTexts(HWND dialog, int dpi)
         columnsWidth +=
             static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
         for (int r = 0; r < rows; ++r) {
-            wchar_t cell[256] = {};
+            wchar_t cell[1024] = {};
             LVITEMW item{};
             item.iSubItem = c;
             item.pszText = cell;
-            item.cchTextMax = 256;
+            item.cchTextMax = 1024;
             SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r),
                          reinterpret_cast<LPARAM>(&item));
             RECT cellRoom{};
@@ -823,6 +825,69 @@ void ListInLanguage::expectWhole(const ui::ChoiceList &list)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ListInLanguage, ::testing::ValuesIn(languages()), rowName);
+
+// A save's name or folder far wider than the screen, with nowhere to break
+// it, in the list of saves: in the heading and in the save's cells.
+struct LongNameCase {
+    const char *name;
+    std::string saveFile;
+};
+
+const std::string kLongPart = [] {
+    std::string part;
+    for (int i = 0; i < 30; ++i)
+        part += "Kestrane4_";
+    return part;
+}();
+
+class ListWithLongNames : public ::testing::TestWithParam<LongNameCase>, protected WindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(open("")); }
+    void TearDown() override { close(); }
+};
+
+// The dialog and its controls stay in the screen's work area; the heading
+// breaks the name where it must, and the list scrolls sideways to show it
+// whole.
+TEST_P(ListWithLongNames, StayOnTheScreen)
+{
+    const ui::ChoiceList list =
+        savesSample(kestrane::system::FileName::fromUtf8(GetParam().saveFile));
+    std::vector<std::string> clipped;
+    std::vector<std::string> outside;
+    const ListShown shown = showList(m_handle, list, [&](HWND dialog) {
+        std::printf("dialog %s\n", sizeOf(dialog).c_str());
+        clipped = clippedTexts(dialog, kDefaultDpi);
+        RECT inside{};
+        GetClientRect(dialog, &inside);
+        MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT *>(&inside), 2);
+        for (const int id : {choiceids::lblHeading, choiceids::lstChoices, choiceids::cmdAccept,
+                             choiceids::cmdCancel}) {
+            RECT part{};
+            GetWindowRect(dialogControl(dialog, id), &part);
+            RECT both{};
+            IntersectRect(&both, &part, &inside);
+            if (!EqualRect(&both, &part)) {
+                outside.push_back("control " + std::to_string(id) + " at "
+                                  + std::to_string(part.left) + "," + std::to_string(part.top)
+                                  + " " + sizeOf(dialogControl(dialog, id)));
+            }
+        }
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_TRUE(shown.cameUp);
+    for (const std::string &line : clipped)
+        ADD_FAILURE() << line;
+    for (const std::string &line : outside)
+        ADD_FAILURE() << line << " is outside the dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListWithLongNames,
+    ::testing::Values(
+        LongNameCase{"Name", "C:\\Users\\Player\\Saves\\" + kLongPart + ".sav"},
+        LongNameCase{"Folder", "C:\\" + kLongPart + "\\slot 1.sav"}),
+    [](const ::testing::TestParamInfo<LongNameCase> &info) { return info.param.name; });
 
 #ifdef KESTRANE_PSEUDO_LANGUAGE
 bool bracketed(std::wstring_view text)

@@ -69,10 +69,10 @@ FileState readState(std::uint8_t health, bool allItems)
 // most of them numbered, the newest the same as the save now; where there
 // are enough, the last two made by the first version, one cut short and
 // one that cannot be read, as the session words them.
-ui::ChoiceList copiesList(int count)
+ui::ChoiceList copiesList(int count, const FileName &saveFile = kSaveFile)
 {
     kestrane::gamefile::SaveCopies copies;
-    copies.saveFile = kSaveFile;
+    copies.saveFile = saveFile;
     copies.save = readState(17, false);
     for (int i = 0; i < count; ++i) {
         kestrane::gamefile::SaveCopy &copy = copies.copies.emplace_back();
@@ -97,16 +97,16 @@ ui::ChoiceList copiesList(int count)
 
 // The saves that have copies, as the editor lists them when the save open
 // was cut short: that one first, then others in long folders.
-ui::ChoiceList savesList(int count)
+ui::ChoiceList savesList(int count, const FileName &saveFile = kSaveFile)
 {
     kestrane::gamefile::SaveCopies cutShort;
-    cutShort.saveFile = kSaveFile;
+    cutShort.saveFile = saveFile;
     cutShort.save.status = FileState::Status::Read;
     cutShort.save.contents.assign(4000, 0);
     std::vector<kestrane::gamefile::BackedUpSave> saves;
     for (int i = 0; i < count; ++i) {
         kestrane::gamefile::BackedUpSave &save = saves.emplace_back();
-        save.saveFile = i == 0 ? kSaveFile
+        save.saveFile = i == 0 ? saveFile
                                : FileName::fromUtf8("/home/player/Games/kestrane-4/drive_c/Program Files "
                                                     "(x86)/Kestrane 4/saves/slot "
                                                     + std::to_string(i + 1) + ".sav");
@@ -173,6 +173,8 @@ private slots:
     void textFits();
     void headingWrapsOnlyWhenItMust_data();
     void headingWrapsOnlyWhenItMust();
+    void longNamesStayOnTheScreen_data();
+    void longNamesStayOnTheScreen();
 };
 
 void tst_ChoiceDialog::cleanup()
@@ -577,6 +579,101 @@ void tst_ChoiceDialog::headingWrapsOnlyWhenItMust()
     QVERIFY(dialog.width() <= room.width());
     QVERIFY(dialog.height() <= room.height());
     QVERIFY(dialog.findChild<QTreeWidget *>()->height() > 0);
+}
+
+void tst_ChoiceDialog::longNamesStayOnTheScreen_data()
+{
+    QTest::addColumn<bool>("saves");  // the list of saves, else a save's copies
+    QTest::addColumn<QString>("saveFile");
+    // 300 characters and nowhere to break them: wider than any screen.
+    const QString part = QStringLiteral("Kestrane4_");
+    const QString longName = part.repeated(29) + QLatin1String("slot1.sav");
+    const QString longFolder =
+        QLatin1String("/home/player/") + part.repeated(30) + QLatin1String("/saves");
+    for (const bool saves : {false, true}) {
+        const QByteArray list = saves ? "saves, " : "copies, ";
+        QTest::newRow(list + "a name of 300 characters")
+            << saves << QStringLiteral("/home/player/saves/") + longName;
+        QTest::newRow(list + "a folder of 300 characters")
+            << saves << longFolder + QStringLiteral("/slot 1.sav");
+        QTest::newRow(list + "both") << saves << longFolder + QLatin1Char('/') + longName;
+    }
+}
+
+// A save's name or folder far wider than the screen, with nowhere to break
+// it: the dialog and its buttons stay on the screen, the name is shown
+// shortened in its middle, and whole in a tooltip and to screen readers.
+void tst_ChoiceDialog::longNamesStayOnTheScreen()
+{
+    QFETCH(bool, saves);
+    QFETCH(QString, saveFile);
+    const FileName file = FileName::fromUtf8(saveFile.toStdString());
+    const ui::ChoiceList list = saves ? savesList(3, file) : copiesList(3, file);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ChoiceDialog dialog(list, &window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const QRect room = dialog.screen()->availableGeometry();
+    const auto onScreen = [&](const QWidget *part) {
+        const QRect shown(part->mapToGlobal(QPoint()), part->size());
+        const QRect inDialog(dialog.mapToGlobal(QPoint()), dialog.size());
+        return room.contains(shown) && inDialog.contains(shown);
+    };
+    QVERIFY2(room.contains(dialog.frameGeometry()),
+             qPrintable(QStringLiteral("a dialog of %1x%2 px at %3,%4, on a screen of %5x%6 px")
+                            .arg(dialog.frameGeometry().width())
+                            .arg(dialog.frameGeometry().height())
+                            .arg(dialog.x()).arg(dialog.y())
+                            .arg(room.width()).arg(room.height())));
+    for (const char *name : {"lblHeading", "lstChoices", "cmdAccept", "cmdCancel"})
+        QVERIFY2(onScreen(dialog.findChild<QWidget *>(QString::fromLatin1(name))), name);
+
+    // The heading: each line within its room, the whole text in its
+    // tooltip and its accessible name.
+    auto *heading = dialog.findChild<QLabel *>(QStringLiteral("lblHeading"));
+    const QRect inside = heading->contentsRect();
+    const QRect lines = heading->fontMetrics().boundingRect(
+        QRect(0, 0, inside.width(), QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap,
+        heading->text());
+    QVERIFY2(lines.width() <= inside.width() && lines.height() <= inside.height(),
+             qPrintable(QStringLiteral("the heading takes %1x%2 px, in %3x%4")
+                            .arg(lines.width()).arg(lines.height())
+                            .arg(inside.width()).arg(inside.height())));
+    QVERIFY(heading->text().contains(QChar(0x2026)));
+    QCOMPARE(heading->toolTip(), qs(list.heading));
+    QCOMPARE(QAccessible::queryAccessibleInterface(heading)->text(QAccessible::Name),
+             qs(list.heading));
+
+    // The table: no column wider than it shows; a cell cut short is whole
+    // in its tooltip, and read whole, as every cell is.
+    auto *table = dialog.findChild<QTreeWidget *>(QStringLiteral("lstChoices"));
+    QAccessibleTableInterface *cells =
+        QAccessible::queryAccessibleInterface(table)->tableInterface();
+    QVERIFY(cells);
+    const QFontMetrics metrics = table->fontMetrics();
+    int cutShort = 0;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const int width = table->header()->sectionSize(column);
+        QVERIFY2(width <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("column %1 is %2 px wide, the table shows %3")
+                                .arg(column).arg(width).arg(table->viewport()->width())));
+        for (int row = 0; row < table->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = table->topLevelItem(row);
+            const QString whole = qs(list.rows[std::size_t(row)].cells[std::size_t(column)]);
+            QCOMPARE(item->text(column), whole);
+            QCOMPARE(cells->cellAt(row, column)->text(QAccessible::Name),
+                     column == 0 ? qs(list.rows[std::size_t(row)].spoken) : whole);
+            if (metrics.horizontalAdvance(whole) > width) {
+                ++cutShort;
+                QCOMPARE(item->toolTip(column), whole);
+            }
+        }
+    }
+    // The saves' list shows the save's name and folder in their cells.
+    QCOMPARE(cutShort > 0, saves);
 }
 
 QTEST_MAIN(tst_ChoiceDialog)

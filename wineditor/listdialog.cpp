@@ -97,9 +97,37 @@ private:
     void onNotify(const NMHDR &header);
     void onDpiChanged(int dpi, const RECT &suggested);
 
+    // What the controls need, in pixels: the buttons, both as wide as the
+    // wider caption needs; the list view's columns, header, a row and its
+    // border (none without a list).
+    struct Measures {
+        int buttonWidth = 0;
+        int buttonHeight = 0;
+        int columnsWidth = 0;
+        int headerHeight = 0;
+        int rowHeight = 0;
+        int edgeWidth = 0;
+        int edgeHeight = 0;
+    };
+    // What the controls are given: the width they share, the heading's
+    // height with the gap below it (none without a heading), the list's.
+    struct Fitted {
+        int contentWidth = 0;
+        int headingHeight = 0;
+        int listHeight = 0;
+    };
+
     void createControls();
     void fillList();
     SIZE layOut();
+    void useFont();
+    Measures measure(HDC dc);
+    void measureButtons(HDC dc, Measures &sizes) const;
+    void measureList(HDC dc, Measures &sizes);
+    int sizeColumns(HDC dc, int indent);
+    Extent roomOnScreen() const;
+    Fitted fit(HDC dc, const Measures &sizes) const;
+    SIZE placeControls(const Measures &sizes, const Fitted &fitted) const;
     void place(int left, int top, SIZE client);
     void accept();
     int chosenRow() const;
@@ -248,132 +276,179 @@ void ListDialog::fillList()
 }
 
 // Sets the font for the resolution, sizes the columns to their texts and
-// places the controls. Returns the client area's size.
+// places the controls: what they need is measured, fitted to the screen,
+// and placed. Returns the client area's size.
 SIZE ListDialog::layOut()
+{
+    useFont();
+    HDC dc = GetDC(m_dialog);
+    const HGDIOBJ oldFont = SelectObject(dc, m_font.get());
+    const Measures sizes = measure(dc);
+    const Fitted fitted = fit(dc, sizes);
+    SelectObject(dc, oldFont);
+    ReleaseDC(m_dialog, dc);
+    return placeControls(sizes, fitted);
+}
+
+// The dialog's font at its resolution, for every control.
+void ListDialog::useFont()
 {
     Font font = dialogFont(m_dialog, m_dpi);
     for (HWND child = GetWindow(m_dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     m_font = std::move(font);  // the one used before goes, now that no control has it
+}
 
-    HDC dc = GetDC(m_dialog);
-    const HGDIOBJ oldFont = SelectObject(dc, m_font.get());
+// What the controls need in the font selected into dc; the list view's
+// columns are sized on the way.
+ListDialog::Measures ListDialog::measure(HDC dc)
+{
+    Measures sizes;
+    measureButtons(dc, sizes);
+    if (m_listView)
+        measureList(dc, sizes);
+    return sizes;
+}
+
+// The buttons, both as wide as the wider caption needs.
+void ListDialog::measureButtons(HDC dc, Measures &sizes) const
+{
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-
-    const int margin = px(kMargin);
-    const int gap = px(kGap);
-
-    // The buttons, both as wide as the wider caption needs.
-    const int buttonWidth = std::max(
+    sizes.buttonWidth = std::max(
         px(kButtonWidth),
         std::max(captionWidth(dc, widen(m_list.acceptCaption)),
                  captionWidth(dc, widen(m_list.cancelCaption)))
             + 2 * px(kButtonPadding));
-    const int buttonHeight =
+    sizes.buttonHeight =
         std::max(px(kButtonHeight), static_cast<int>(metrics.tmHeight) + px(kButtonPadding));
+}
 
-    // The columns: as wide as the list view sizes them to their cells, and
-    // never narrower than their widest text, header or cell, and the room
-    // either side of it.
+// The list view's border, a row's height, its columns and its header.
+// Measured in a list view too large to need a scroll bar, which would keep
+// its scroll bars when sized to fit from too small a size, one taking the
+// room the other needs. Its border is what is left.
+void ListDialog::measureList(HDC dc, Measures &sizes)
+{
+    SetWindowPos(m_listView, nullptr, 0, 0, kRoomyList, kRoomyList,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOREDRAW);
+    RECT window{};
+    GetWindowRect(m_listView, &window);
+    RECT inside{};
+    GetClientRect(m_listView, &inside);
+    sizes.edgeWidth = width(window) - inside.right;
+    sizes.edgeHeight = height(window) - inside.bottom;
+    // The first column's text starts a little in from its edge.
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageW(m_listView, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageW(m_listView, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label));
+    const int indent = std::max(0, static_cast<int>(label.left - row.left));
+    sizes.rowHeight = std::max(height(row), 1);
+    sizes.columnsWidth = sizeColumns(dc, indent);
+
+    RECT bounds{0, 0, 0x7FFF, 0x7FFF};
+    WINDOWPOS header{};
+    HDLAYOUT headerLayout{&bounds, &header};
+    SendMessageW(reinterpret_cast<HWND>(SendMessageW(m_listView, LVM_GETHEADER, 0, 0)),
+                 HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&headerLayout));
+    sizes.headerHeight = header.cy;
+}
+
+// The columns: as wide as the list view sizes them to their cells, and
+// never narrower than their widest text, header or cell, and the room
+// either side of it (and the first column's indent). Their sum.
+int ListDialog::sizeColumns(HDC dc, int indent)
+{
     int columnsWidth = 0;
-    int headerHeight = 0;
-    int rowHeight = 0;
-    int edgeWidth = 0;
-    int edgeHeight = 0;
-    if (m_listView) {
-        // Measured in a list view too large to need a scroll bar, which
-        // would keep its scroll bars when sized to fit from too small a size,
-        // one taking the room the other needs. Its border is what is left.
-        SetWindowPos(m_listView, nullptr, 0, 0, kRoomyList, kRoomyList,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOREDRAW);
-        RECT window{};
-        GetWindowRect(m_listView, &window);
-        RECT inside{};
-        GetClientRect(m_listView, &inside);
-        edgeWidth = width(window) - inside.right;
-        edgeHeight = height(window) - inside.bottom;
-        // The first column's text starts a little in from its edge.
-        RECT row{};
-        row.left = LVIR_BOUNDS;
-        SendMessageW(m_listView, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-        RECT label{};
-        label.left = LVIR_LABEL;
-        SendMessageW(m_listView, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&label));
-        const int indent = std::max(0, static_cast<int>(label.left - row.left));
-        rowHeight = std::max(height(row), 1);
-        for (std::size_t c = 0; c < m_list.columns.size(); ++c) {
-            SendMessageW(m_listView, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
-            int widest = lineWidth(dc, widen(m_list.columns[c]));
-            for (std::size_t r = 0; r < m_list.rows.size(); ++r)
-                widest = std::max(widest, lineWidth(dc, widen(cell(r, c))));
-            const int columnWidth =
-                std::max(static_cast<int>(SendMessageW(m_listView, LVM_GETCOLUMNWIDTH, c, 0)),
-                         widest + 2 * px(kCellPadding) + (c == 0 ? indent : 0));
-            SendMessageW(m_listView, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(columnWidth, 0));
-            columnsWidth += columnWidth;
-        }
-        RECT bounds{0, 0, 0x7FFF, 0x7FFF};
-        WINDOWPOS header{};
-        HDLAYOUT headerLayout{&bounds, &header};
-        SendMessageW(reinterpret_cast<HWND>(SendMessageW(m_listView, LVM_GETHEADER, 0, 0)),
-                     HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&headerLayout));
-        headerHeight = header.cy;
+    for (std::size_t c = 0; c < m_list.columns.size(); ++c) {
+        SendMessageW(m_listView, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+        int widest = lineWidth(dc, widen(m_list.columns[c]));
+        for (std::size_t r = 0; r < m_list.rows.size(); ++r)
+            widest = std::max(widest, lineWidth(dc, widen(cell(r, c))));
+        const int columnWidth =
+            std::max(static_cast<int>(SendMessageW(m_listView, LVM_GETCOLUMNWIDTH, c, 0)),
+                     widest + 2 * px(kCellPadding) + (c == 0 ? indent : 0));
+        SendMessageW(m_listView, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(columnWidth, 0));
+        columnsWidth += columnWidth;
     }
+    return columnsWidth;
+}
 
-    // The room on the screen: the work area less the dialog's frame.
+// The room for the controls on the screen: the work area less the dialog's
+// frame and margins.
+Extent ListDialog::roomOnScreen() const
+{
     const RECT area = workArea(m_dialog);
     const RECT frame = windowRectForClient(0, 0, GetWindowLongW(m_dialog, GWL_STYLE),
                                            GetWindowLongW(m_dialog, GWL_EXSTYLE), false, m_dpi);
-    const int roomWidth = width(area) - width(frame) - 2 * margin;
-    const int roomHeight = height(area) - height(frame) - 2 * margin;
+    const int margin = px(kMargin);
+    return {width(area) - width(frame) - 2 * margin, height(area) - height(frame) - 2 * margin};
+}
 
+// As many rows as fit, within the bounds: the list and the heading at the
+// widths the rows shown need, then fewer rows while the dialog is higher
+// than the screen. Texts measured in the font selected into dc.
+ListDialog::Fitted ListDialog::fit(HDC dc, const Measures &sizes) const
+{
+    const Extent room = roomOnScreen();
+    const int gap = px(kGap);
     const std::wstring heading = widenLines(m_list.heading);
     const std::wstring empty = widenLines(m_list.emptyText);
     const int rows = static_cast<int>(m_list.rows.size());
+    const int buttonsWidth = 2 * sizes.buttonWidth + gap;
 
-    // As many rows as fit, within the bounds: the list and the heading at
-    // the widths the rows shown need, then fewer rows while the dialog is
-    // higher than the screen.
     int shown = std::clamp(rows, kFewestRows, kMostRows);
-    int contentWidth = 0;
-    int headingHeight = 0;
-    int listHeight = 0;
+    Fitted fitted;
     for (;;) {
         const int scrollBar = rows > shown ? systemMetric(SM_CXVSCROLL, m_dpi) : 0;
-        const int listWidth = m_listView ? columnsWidth + edgeWidth + scrollBar
+        const int listWidth = m_listView ? sizes.columnsWidth + sizes.edgeWidth + scrollBar
                                          : textSize(dc, empty).width;
-        const int natural =
-            std::max({listWidth, textSize(dc, heading).width, 2 * buttonWidth + gap});
-        contentWidth = std::max(std::min(natural, roomWidth), 2 * buttonWidth + gap);
-        headingHeight = heading.empty() ? 0 : textSize(dc, heading, contentWidth).height + gap;
+        const int natural = std::max({listWidth, textSize(dc, heading).width, buttonsWidth});
+        fitted.contentWidth = std::max(std::min(natural, room.width), buttonsWidth);
+        fitted.headingHeight =
+            heading.empty() ? 0 : textSize(dc, heading, fitted.contentWidth).height + gap;
         if (m_listView) {
             // Sideways, the list scrolls when the screen is too narrow.
-            const int sideways = listWidth > contentWidth ? systemMetric(SM_CYHSCROLL, m_dpi) : 0;
-            listHeight = headerHeight + shown * rowHeight + edgeHeight + sideways;
+            const int sideways =
+                listWidth > fitted.contentWidth ? systemMetric(SM_CYHSCROLL, m_dpi) : 0;
+            fitted.listHeight = sizes.headerHeight + shown * sizes.rowHeight + sizes.edgeHeight
+                + sideways;
         } else {
-            listHeight = textSize(dc, empty, contentWidth).height;
+            fitted.listHeight = textSize(dc, empty, fitted.contentWidth).height;
         }
-        const int excess = headingHeight + listHeight + gap + buttonHeight - roomHeight;
+        const int excess =
+            fitted.headingHeight + fitted.listHeight + gap + sizes.buttonHeight - room.height;
         if (!m_listView || excess <= 0 || shown == 1)
-            break;
-        shown = std::max(1, shown - (excess + rowHeight - 1) / rowHeight);
+            return fitted;
+        shown = std::max(1, shown - (excess + sizes.rowHeight - 1) / sizes.rowHeight);
     }
-    SelectObject(dc, oldFont);
-    ReleaseDC(m_dialog, dc);
+}
 
+// The controls at their places: the heading, the list (or the text said
+// instead) below it, the buttons under its right edge. Returns the client
+// area's size.
+SIZE ListDialog::placeControls(const Measures &sizes, const Fitted &fitted) const
+{
+    const int margin = px(kMargin);
+    const int gap = px(kGap);
     const auto put = [](HWND window, int left, int top, int w, int h) {
         SetWindowPos(window, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    put(control(lblHeading), margin, margin, contentWidth,
-        headingHeight > 0 ? headingHeight - gap : 0);
-    const int listTop = margin + headingHeight;
-    put(m_listView ? m_listView : control(lblEmpty), margin, listTop, contentWidth, listHeight);
-    const int buttonTop = listTop + listHeight + gap;
-    const int right = margin + contentWidth;
-    put(control(cmdCancel), right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
-    put(control(cmdAccept), right - 2 * buttonWidth - gap, buttonTop, buttonWidth, buttonHeight);
-    return {contentWidth + 2 * margin, buttonTop + buttonHeight + margin};
+    put(control(lblHeading), margin, margin, fitted.contentWidth,
+        fitted.headingHeight > 0 ? fitted.headingHeight - gap : 0);
+    const int listTop = margin + fitted.headingHeight;
+    put(m_listView ? m_listView : control(lblEmpty), margin, listTop, fitted.contentWidth,
+        fitted.listHeight);
+    const int buttonTop = listTop + fitted.listHeight + gap;
+    const int right = margin + fitted.contentWidth;
+    const int buttonWidth = sizes.buttonWidth;
+    put(control(cmdCancel), right - buttonWidth, buttonTop, buttonWidth, sizes.buttonHeight);
+    put(control(cmdAccept), right - 2 * buttonWidth - gap, buttonTop, buttonWidth,
+        sizes.buttonHeight);
+    return {fitted.contentWidth + 2 * margin, buttonTop + sizes.buttonHeight + margin};
 }
 
 // Sizes the dialog to its client area and puts it at left, top, inside the

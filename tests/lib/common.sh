@@ -19,6 +19,10 @@
 #                             process id in $started_pid; ended at exit if it
 #                             still runs
 #   stop_process PID          end a process started so (TERM) and reap it
+#   stop_process_tree PID     the same for a process started so that starts
+#                             others (a launcher, a namespace, a chroot),
+#                             and every process it started, and theirs;
+#                             waits until all have ended
 #   wait_process PID          wait for its end; returns its exit status
 #   expect_exit PID WHAT      checks WHAT: a process started so ends within
 #                             10 s, with status 0 (two checks)
@@ -100,6 +104,41 @@ stop_process() {
     kill "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
     _forget_process "$1"
+}
+
+# The processes PID started, and theirs, one a line: each process's parent
+# read from /proc in one pass (cat goes on past a process that ends while
+# it reads).
+descendants() {
+    { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk -v root="$1" '
+        { pid = $1; rest = $0; sub(/.*\) /, "", rest); split(rest, field, " "); parent[pid] = field[2] }
+        END {
+            count = 1
+            queue[1] = root
+            for (i = 1; i <= count; i++)
+                for (pid in parent)
+                    if (parent[pid] == queue[i]) { queue[++count] = pid; print pid }
+        }'
+}
+
+# Whether the processes have all ended: gone, or left to be reaped.
+_processes_ended() {
+    local pid state
+    for pid; do
+        state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1) || continue
+        [[ -z $state || $state == Z ]] || { echo "process $pid still runs" >&2; return 1; }
+    done
+}
+
+stop_process_tree() {
+    local others=()
+    # Listed before any ends: a process whose parent ends is no longer
+    # found below it.
+    mapfile -t others < <(descendants "$1")
+    ((${#others[@]} == 0)) || kill "${others[@]}" 2>/dev/null || true
+    stop_process "$1"
+    within_10s _processes_ended "${others[@]}" ||
+        fail "the processes started by $1 did not end: ${others[*]}"
 }
 
 wait_process() {

@@ -15,10 +15,12 @@
 #                             own: the root read-only, /proc, the host's
 #                             /dev, an empty /tmp, and the folder SHARED at
 #                             /shared, the one place to write to. Ended with
-#                             CMD when in_root is ended. The host's X
-#                             server is reached through its abstract socket,
-#                             which the namespace keeps; a Wayland socket
-#                             must lie in SHARED.
+#                             CMD when unshare, its parent, is ended (see
+#                             stop_process_tree). The host's X server is
+#                             reached through its abstract socket, which the
+#                             namespace keeps; a Wayland socket must lie in
+#                             SHARED. Run in a chroot too, where "/" is no
+#                             mount point.
 #
 # The mirror is $KESTRANE_DEBIAN_MIRROR (default http://deb.debian.org/debian).
 
@@ -68,10 +70,28 @@ debian_root() {
     echo "$root"
 }
 
+# unshare makes every mount of the new namespace private, so that nothing
+# mounted in it reaches the system outside; it starts at "/", which must be
+# a mount point. In a system entered with chroot (say one made with
+# debootstrap) it is none, and unshare fails. There the root is made a
+# private mount of its own instead (once; it stays so), and the namespace
+# keeps the propagation it inherits: all that in_root mounts lies inside
+# the root, where nothing propagates.
+_private_root() {
+    local root=$1
+    # --make-private fails on a folder that is no mount point.
+    mount --make-private "$root" 2>/dev/null && return 0
+    mount --bind "$root" "$root" && mount --make-private "$root"
+}
+
 in_root() {
-    local root=$1 shared=$2
+    local root=$1 shared=$2 propagation=()
     shift 2
-    unshare --mount --fork --kill-child -- /bin/sh -euc '
+    if ! unshare --mount true 2>/dev/null; then
+        _private_root "$root" || { echo "cannot make $root a private mount" >&2; return 1; }
+        propagation=(--propagation unchanged)
+    fi
+    unshare --mount "${propagation[@]}" --fork --kill-child -- /bin/sh -euc '
         root=$1 shared=$2
         shift 2
         mount --bind "$root" "$root"

@@ -9,8 +9,9 @@
 #   windows_name PATH         prints PATH as the program sees it (Z:\...)
 #   start_editor PROGRAM [ARG...]
 #                             starts PROGRAM under Wine and waits up to 60 s
-#                             for its window: the process in $editor_pid,
-#                             the window in $editor_window
+#                             for its window, found by its process: the
+#                             process in $editor_pid, the window in
+#                             $editor_window
 #   read_windows              what the editor's windows show, read by
 #                             window_text.exe ($window_text) from a second
 #                             process, as a person would read them
@@ -38,7 +39,7 @@ windows_name() {
 start_editor() {
     start_process "$work/editor.log" "$wine" "$@"
     editor_pid=$started_pid
-    editor_window=$(wait_for_window "$editor_caption" 60) ||
+    editor_window=$(wait_for_window_of "$editor_pid" "$editor_caption" 60) ||
         fail "the editor window did not appear: $(cat "$work/editor.log")"
 }
 

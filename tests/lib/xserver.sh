@@ -11,6 +11,15 @@
 #   wait_for_window PATTERN [SECONDS]  prints the id of the first visible
 #                             window whose title matches PATTERN, waiting for
 #                             it up to SECONDS (default 20); fails if none
+#   wait_for_window_of PID PATTERN [SECONDS]
+#                             the same for a window of process PID, or of a
+#                             process it started (say, a launcher's program),
+#                             by the process that made it (_NET_WM_PID):
+#                             never another program's window of that title,
+#                             say an earlier one still closing
+#   focus_window ID           brings window ID to the front and waits until
+#                             it has the keyboard
+#   window_gone ID            succeeds once window ID is no longer shown
 #   no_window PATTERN         succeeds if no visible window's title matches
 #   type_over VALUE           replaces the text of the focused box (four
 #                             characters at most) with VALUE, by keyboard
@@ -47,6 +56,38 @@ wait_for_window() {
     id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
     [[ -n $id ]] || return 1
     echo "$id"
+}
+
+wait_for_window_of() {
+    local pid=$1 pattern=$2 give_up=$((SECONDS + ${3:-20})) id owner
+    while ((SECONDS <= give_up)); do
+        for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+            owner=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+            if [[ $owner == "$pid" ]] || grep -qx "$owner" <<<"$(descendants "$pid")"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+_has_keyboard() {
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    [[ $focus == "$1" ]] || { echo "the keyboard is on window $focus, not $1" >&2; return 1; }
+}
+
+focus_window() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    within_10s _has_keyboard "$1"
+}
+
+window_gone() {
+    local state
+    state=$(xwininfo -id "$1" 2>/dev/null) || return 0
+    [[ $state != *'Map State: IsViewable'* ]] || { echo "window $1 is still shown" >&2; return 1; }
 }
 
 no_window() {
