@@ -358,7 +358,7 @@ TEST_F(EnglishWindow, MessageBoxesTakeTheThemeAndNothingAfterThem)
     files::TempDir dir;
     const std::filesystem::path file = dir.path() / "short.sav";
     files::writeBytes(file, files::Bytes(3, 0));
-    const MessageBoxTexts box = readMessageBox(m_handle, [&] { m_window->openFile(file); });
+    const MessageBoxTexts box = readMessageBox(m_handle, [&] { m_window->loadFile(file); });
     ASSERT_FALSE(box.texts.empty()) << "no message box";
     EXPECT_EQ(_wcsicmp(box.buttonModule.c_str(), L"comctl32.dll"), 0)
         << utf8(box.buttonModule);
@@ -990,7 +990,7 @@ TEST_F(PseudoLanguageWindow, WarningIsBracketedAndWhole)
     files::TempDir dir;
     const std::filesystem::path file = dir.path() / "short.sav";
     files::writeBytes(file, files::Bytes(3, 0));
-    const MessageBoxTexts box = readMessageBox(m_handle, [&] { m_window->openFile(file); });
+    const MessageBoxTexts box = readMessageBox(m_handle, [&] { m_window->loadFile(file); });
     EXPECT_EQ(box.title, L"S. Kestrane 4");
     expectBracketedLines(box);
 }
