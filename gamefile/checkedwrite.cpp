@@ -36,9 +36,12 @@ bool changedTheFile(Failure::Kind kind)
 
 Failure fileFailure(Operation operation, const FileName &fileName, std::error_code error)
 {
+    // Only a replace is refused for a file that is merely open elsewhere; a
+    // load or save refused so says so in the system's own words.
     const bool writing = operation != Operation::Load;
-    return {.kind = writing && system::isHeldByAnotherProgram(error) ? Failure::Kind::InUse
-                                                                     : Failure::Kind::FileUnusable,
+    const bool replacing = operation == Operation::Restore;
+    return {.kind = replacing && system::isHeldByAnotherProgram(error) ? Failure::Kind::InUse
+                                                                       : Failure::Kind::FileUnusable,
             .operation = operation,
             .fileName = fileName,
             .reason = systemReason(error),

@@ -32,9 +32,9 @@ namespace kestrane::gamefile {
 system::FileName saveInUse(const system::FileName &named, const FileAccess &access);
 
 // The file could not be used: opened, read or written (see the system's
-// reason). A write refused because the game holds the file open (Windows)
-// is Failure::Kind::InUse, and one refused in a folder Windows protects is
-// marked so.
+// reason). A restore refused because the game holds the file open
+// (Windows) is Failure::Kind::InUse, and a save or restore refused in a
+// folder Windows protects is marked so.
 Failure fileFailure(Operation operation, const system::FileName &fileName, std::error_code error);
 
 // The values and the state of the item block in a file's whole contents,

@@ -1187,9 +1187,21 @@ std::filesystem::path environmentFolder(const wchar_t *variable)
 }
 
 // A save in a game's folder under Program Files, which the game reads from
-// its VirtualStore copy: that copy is listed, copied and replaced, and
-// the file in the game's folder stays as it is.
-TEST_F(CopiesTest, TheGamesVirtualStoreCopyIsWhatIsReplaced)
+// its VirtualStore copy: that copy is listed, copied and replaced, and the
+// file in the game's folder stays as it is. When the game's copy was
+// deleted, its copies are still the save's, with the save open by the name
+// in the game's folder, and the copy put back goes where the game reads it.
+struct StoreCase {
+    const char *name;
+    bool inGameFolder;  // a file in the game's folder
+    bool inStore;       // the game's copy in VirtualStore
+};
+
+void PrintTo(const StoreCase &c, std::ostream *out) { *out << c.name; }
+
+class VirtualStoreTest : public CopiesTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(VirtualStoreTest, TheGamesVirtualStoreCopyIsWhatIsReplaced)
 {
     const std::filesystem::path programFiles = environmentFolder(L"ProgramFiles(x86)");
     ASSERT_FALSE(programFiles.empty());
@@ -1210,13 +1222,17 @@ TEST_F(CopiesTest, TheGamesVirtualStoreCopyIsWhatIsReplaced)
     ASSERT_TRUE(std::filesystem::create_directories(storeFolder));
     const auto original = gameFolder / "slot 1.sav";
     const auto stored = storeFolder / "slot 1.sav";
-    writeBytes(original, bytesOf(Contents::Oldest));
+    if (GetParam().inGameFolder)
+        writeBytes(original, bytesOf(Contents::Oldest));
     writeBytes(stored, bytesOf(Contents::Current));
     writeCopy(stored, 1, "2026-01-01 10-00-00", bytesOf(Contents::Older));
+    record(stored);
+    if (!GetParam().inStore)
+        std::filesystem::remove(stored);
 
     const SaveCopies listed = listSaveCopies(original, access);
     EXPECT_EQ(toPath(listed.saveFile), stored);
-    EXPECT_EQ(listed.save.contents, bytesOf(Contents::Current));
+    EXPECT_EQ(listed.save.status, GetParam().inStore ? Read::Read : Read::Missing);
     ASSERT_EQ(listed.copies.size(), 1U);
 
     const RestoreResult restored =
@@ -1224,13 +1240,27 @@ TEST_F(CopiesTest, TheGamesVirtualStoreCopyIsWhatIsReplaced)
     ASSERT_EQ(restored.status, Outcome::Done);
     EXPECT_EQ(toPath(restored.fileName), stored);
     EXPECT_EQ(readBytes(stored), bytesOf(Contents::Older));
-    EXPECT_EQ(readBytes(original), bytesOf(Contents::Oldest));
-    EXPECT_EQ(readBytes(toPath(restored.backupPath)), bytesOf(Contents::Current));
+    if (GetParam().inGameFolder) {
+        EXPECT_EQ(readBytes(original), bytesOf(Contents::Oldest));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(original));
+    }
+    if (GetParam().inStore) {
+        EXPECT_EQ(readBytes(toPath(restored.backupPath)), bytesOf(Contents::Current));
+    } else {
+        EXPECT_TRUE(restored.backupPath.empty());
+    }
     EXPECT_EQ(filesIn(storeFolder), std::vector<std::filesystem::path>{stored});
     const std::vector<BackedUpSave> offered = listBackedUpSaves(access).saves;
     ASSERT_EQ(offered.size(), 1U);
     EXPECT_EQ(toPath(offered[0].saveFile), stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, VirtualStoreTest, ::testing::Values(
+    StoreCase{"BothThere", true, true},
+    StoreCase{"GamesCopyDeleted", false, false},
+    StoreCase{"GamesCopyDeletedFileInGameFolder", true, false}),
+    [](const ::testing::TestParamInfo<StoreCase> &info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace
