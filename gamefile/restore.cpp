@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -122,6 +123,76 @@ std::optional<Failure> readSave(CheckedWrite &save, bool withoutCopy, FileState 
     return std::nullopt;
 }
 
+RestoreResult failed(const CheckedWrite &save, Failure failure)
+{
+    return {.status = RestoreResult::Status::Failed,
+            .fileName = save.fileName(),
+            .failure = std::move(failure)};
+}
+
+RestoreResult stopped(const CheckedWrite &save, RestoreResult::Status status, FileState found)
+{
+    return {.status = status, .fileName = save.fileName(), .found = std::move(found)};
+}
+
+// The save as it is now, against what the list showed, and its copy, as
+// every save makes one, so that this too can be undone. A result when the
+// restore stops here.
+std::optional<RestoreResult> readAndCopy(CheckedWrite &save, const RestoreRequest &request)
+{
+    FileState now;
+    if (auto failure = save.open(CheckedWrite::Missing::Allowed))
+        return failed(save, std::move(*failure));
+    if (auto failure = readSave(save, request.withoutCopy, now))
+        return failed(save, std::move(*failure));
+    if (request.expected && !sameState(*request.expected, now))
+        return stopped(save, RestoreResult::Status::ChangedOnDisk, std::move(now));
+    if (save.size() > kBackupSizeLimit && !request.withoutCopy)
+        return stopped(save, RestoreResult::Status::TooLargeToCopy, std::move(now));
+    if (auto failure = save.backUp())
+        return failed(save, std::move(*failure));
+    return std::nullopt;
+}
+
+// The copy's contents in the save's place, all at once, right after the
+// last look. Between that look and the step itself nothing on these systems
+// keeps another program from the file. A result when that did not happen.
+std::optional<RestoreResult> replaceWith(CheckedWrite &save,
+                                         std::span<const std::uint8_t> contents,
+                                         const FileAccess &access)
+{
+    bool changed = false;
+    const auto lastLook = [&save, &changed]() -> std::error_code {
+        WriteSpan found{};
+        std::error_code error;
+        changed = save.lastLook(found, error) != CheckedWrite::Look::Same;
+        // Nothing was written through it: its close loses nothing.
+        save.close();
+        if (error)
+            return error;
+        return changed ? std::make_error_code(std::errc::operation_canceled) : std::error_code();
+    };
+    const system::ReplaceResult replaced = system::replaceContents(
+        save.fileName(), contents,
+        {.wrap = access.wrapFile, .lastCheck = lastLook, .replaceStep = access.replaceStep});
+    // The folder's flush may have failed after the name changed: the copy
+    // put back is the save, and a crash could at worst bring back the save
+    // as it was, whole, which its copy holds too. That is done.
+    if (!replaced.error || replaced.replaced)
+        return std::nullopt;
+    // A file that took the name of a missing save meanwhile is someone's
+    // new save.
+    if (changed || (!save.exists() && replaced.error == std::errc::file_exists))
+        return stopped(save, RestoreResult::Status::ChangedOnDisk,
+                       readState(save.fileName(), access.wrapFile));
+    if (replaced.strandedAt.empty())
+        return failed(save, save.fileFailure(replaced.error));
+    Failure aside = save.failure(Failure::Kind::LeftAside, replaced.error);
+    aside.backupPath = save.backupCopy();
+    aside.leftAt = replaced.strandedAt;
+    return failed(save, std::move(aside));
+}
+
 }  // namespace
 
 SaveCopies listSaveCopies(const FileName &named, const FileAccess &access)
@@ -176,83 +247,22 @@ BackedUpSaves listBackedUpSaves(const FileAccess &access)
 RestoreResult putCopyBack(const FileName &named, const RestoreRequest &request,
                           const FileAccess &access)
 {
-    RestoreResult result;
     CheckedWrite save(saveInUse(named, access), Operation::Restore, access);
-    result.fileName = save.fileName();
-    const auto failed = [&result](Failure failure) {
-        result.status = RestoreResult::Status::Failed;
-        result.failure = std::move(failure);
-        return result;
-    };
-    const auto stopped = [&result](RestoreResult::Status status, FileState found) {
-        result.status = status;
-        result.found = std::move(found);
-        return result;
-    };
-
-    // 1. The copy. 2. The save as it is now, against what the list showed.
     FileState copy;
-    FileState now;
     if (auto failure = readCopy(request.copy, access, copy))
-        return failed(std::move(*failure));
-    if (auto failure = save.open(CheckedWrite::Missing::Allowed))
-        return failed(std::move(*failure));
-    if (auto failure = readSave(save, request.withoutCopy, now))
-        return failed(std::move(*failure));
-    if (request.expected && !sameState(*request.expected, now))
-        return stopped(RestoreResult::Status::ChangedOnDisk, std::move(now));
-    if (save.size() > kBackupSizeLimit && !request.withoutCopy)
-        return stopped(RestoreResult::Status::TooLargeToCopy, std::move(now));
-
-    // 3. The copy of the save as it is.
-    if (auto failure = save.backUp())
-        return failed(std::move(*failure));
-
-    // 4. The copy's contents in the save's place, right after the last
-    //    look. Between that look and the step itself nothing on these
-    //    systems keeps another program from the file.
-    bool changed = false;
-    const auto lastLook = [&save, &changed]() -> std::error_code {
-        WriteSpan found{};
-        std::error_code error;
-        changed = save.lastLook(found, error) != CheckedWrite::Look::Same;
-        // Nothing was written through it: its close loses nothing.
-        save.close();
-        if (error)
-            return error;
-        return changed ? std::make_error_code(std::errc::operation_canceled) : std::error_code();
-    };
-    const system::ReplaceResult replaced =
-        system::replaceContents(save.fileName(), copy.contents,
-                                {.wrap = access.wrapFile,
-                                 .lastCheck = lastLook,
-                                 .replaceStep = access.replaceStep});
-    if (replaced.error && !replaced.replaced) {
-        // A file that took the name of a missing save meanwhile is someone's
-        // new save.
-        if (changed || (!save.exists() && replaced.error == std::errc::file_exists))
-            return stopped(RestoreResult::Status::ChangedOnDisk,
-                           readState(save.fileName(), access.wrapFile));
-        if (!replaced.strandedAt.empty()) {
-            Failure aside = save.failure(Failure::Kind::LeftAside, replaced.error);
-            aside.backupPath = save.backupCopy();
-            aside.leftAt = replaced.strandedAt;
-            return failed(std::move(aside));
-        }
-        return failed(save.fileFailure(replaced.error));
-    }
-    // The folder's flush may have failed after the name changed: the
-    // restored copy is the save, and a crash could at worst bring back the
-    // save as it was, whole, which its copy holds too. That is done.
-
-    // 5. The copy put back is the save now, and the one just made was it.
-    result.status = RestoreResult::Status::Done;
-    result.values = copy.values;
-    result.allItems = copy.allItems;
-    result.bytes = spanIn(copy.contents);
-    result.backupPath = save.backupCopy();
+        return failed(save, std::move(*failure));
+    if (std::optional<RestoreResult> stopped = readAndCopy(save, request))
+        return *stopped;
+    if (std::optional<RestoreResult> stopped = replaceWith(save, copy.contents, access))
+        return *stopped;
+    // The copy put back is the save now, and the one just made was it.
     save.pruneCopies(request.copy);
-    return result;
+    return {.status = RestoreResult::Status::Done,
+            .fileName = save.fileName(),
+            .values = copy.values,
+            .allItems = copy.allItems,
+            .bytes = spanIn(copy.contents),
+            .backupPath = save.backupCopy()};
 }
 
 }  // namespace kestrane::gamefile

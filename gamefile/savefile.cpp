@@ -166,6 +166,98 @@ std::optional<Failure> checkWritten(CheckedWrite &write, const WriteSpan &update
                          {}, sizeNow);
 }
 
+SaveResult failed(const CheckedWrite &save, Failure failure)
+{
+    return {.status = SaveResult::Status::Failed,
+            .fileName = save.fileName(),
+            .failure = std::move(failure)};
+}
+
+SaveResult changedOnDisk(const CheckedWrite &save, const WriteSpan &found)
+{
+    return {.status = SaveResult::Status::ChangedOnDisk,
+            .fileName = save.fileName(),
+            .bytes = found};
+}
+
+// 1. The span, against what the last load or save left in it: nothing else
+//    is done with a file that changed since. 2. The copy, and from there on
+//    the file as the copy holds it: what the save compares with until it
+//    writes. A result when the save stops here.
+std::optional<SaveResult> readAndCopy(CheckedWrite &save, const std::optional<WriteSpan> &expected)
+{
+    if (auto failure = save.open(CheckedWrite::Missing::Fails))
+        return failed(save, std::move(*failure));
+    if (save.size() < kMinimumFileSize)
+        return failed(save, save.failure(Failure::Kind::TooShort, {}, save.size()));
+    WriteSpan held{};
+    if (auto failure = save.readSpan(held))
+        return failed(save, std::move(*failure));
+    if (expected && held != *expected)
+        return changedOnDisk(save, held);
+    if (save.size() > kBackupSizeLimit)
+        return std::nullopt;
+    if (auto failure = save.readWhole())
+        return failed(save, std::move(*failure));
+    held = spanIn(save.contents());
+    if (expected && held != *expected)
+        return changedOnDisk(save, held);
+    if (auto failure = save.backUp())
+        return failed(save, std::move(*failure));
+    return std::nullopt;
+}
+
+// 3. Making the copy takes a while, and the game may have written the save
+//    meanwhile. Right before the write, through the same handle: the file
+//    still holds what the copy holds, has its length, and its name still
+//    leads to it. `found` is the write span as it is.
+std::optional<SaveResult> lookBeforeWriting(CheckedWrite &save, WriteSpan &found)
+{
+    std::error_code error;
+    switch (save.lastLook(found, error)) {
+    case CheckedWrite::Look::Same:
+        if (error)
+            return failed(save, save.fileFailure(error));
+        return std::nullopt;
+    case CheckedWrite::Look::Changed: {
+        // Cut short, as a game does when it begins to write its save anew.
+        std::uint64_t sizeNow = 0;
+        if ((error = save.file().currentSize(sizeNow)))
+            return failed(save, save.fileFailure(error));
+        if (sizeNow < kMinimumFileSize)
+            return failed(save, save.failure(Failure::Kind::TooShort, {}, sizeNow));
+        return changedOnDisk(save, found);
+    }
+    case CheckedWrite::Look::Renamed:
+        return failed(save, save.failure(Failure::Kind::ReplacedDuringSave));
+    }
+    return std::nullopt;
+}
+
+// 4. Only the bytes the save changes: the fields, and the item block when
+//    it is ticked; the bytes between them stay the game's. 5. Flushed:
+//    whatever the writes said, the file must hold what they wrote, under its
+//    name and with its length. 6. Closed: some file systems send what was
+//    written only now, and a close that fails may have lost any of it, a
+//    put-back too. After no write at all it lost nothing; and a file
+//    renamed over is no longer the save, whatever became of it.
+std::optional<Failure> writeValues(CheckedWrite &save, const WriteSpan &found,
+                                   const WriteSpan &updated, CheckValue items)
+{
+    const std::vector<Run> runs = changedRuns(found, updated, items);
+    std::optional<Failure> failure = writeRuns(save, runs, found, updated);
+    if (!failure)
+        failure = checkWritten(save, updated, items);
+    if (const std::error_code closeError = save.close(); closeError && !runs.empty()) {
+        if (!failure || failure->kind == Failure::Kind::ChangedDuringSave
+            || failure->kind == Failure::Kind::SavedAmongChanges)
+            failure = save.failure(Failure::Kind::PartlyWritten, closeError);
+        else if (failure->kind == Failure::Kind::FileUnusable)
+            failure = save.failure(Failure::Kind::PartlyWritten, failure->error);
+    }
+    return failure;
+}
+
 }  // namespace
 
 FileName backupFolderOf(const FileAccess &access)
@@ -204,90 +296,14 @@ SaveResult saveValues(const FileName &named, const SaveRequest &request,
     // the bytes by the name the user gave, so that a copy the game made
     // since the load counts as a change on disk.
     CheckedWrite save(fileInUse(named), Operation::Save, access);
-    const auto failed = [&save](Failure failure) {
-        return SaveResult{.status = SaveResult::Status::Failed,
-                          .fileName = save.fileName(),
-                          .failure = std::move(failure)};
-    };
-    const auto changedOnDisk = [&save](const WriteSpan &found) {
-        return SaveResult{.status = SaveResult::Status::ChangedOnDisk,
-                          .fileName = save.fileName(),
-                          .bytes = found};
-    };
-
-    // 1. The span, against what the last load or save left in it. Nothing
-    //    else is done with a file that changed since.
-    if (auto failure = save.open(CheckedWrite::Missing::Fails))
-        return failed(std::move(*failure));
-    if (save.size() < kMinimumFileSize)
-        return failed(save.failure(Failure::Kind::TooShort, {}, save.size()));
-    WriteSpan held{};
-    if (auto failure = save.readSpan(held))
-        return failed(std::move(*failure));
-    if (request.expected && held != *request.expected)
-        return changedOnDisk(held);
-
-    // 2. The copy, and from here on the file as the copy holds it: what
-    //    the save compares with until it writes.
-    if (save.size() <= kBackupSizeLimit) {
-        if (auto failure = save.readWhole())
-            return failed(std::move(*failure));
-        held = spanIn(save.contents());
-        if (request.expected && held != *request.expected)
-            return changedOnDisk(held);
-        if (auto failure = save.backUp())
-            return failed(std::move(*failure));
-    }
-
-    // 3. Making the copy takes a while, and the game may have written the
-    //    save meanwhile. Right before the write, through the same handle:
-    //    the file still holds what the copy holds, has its length, and its
-    //    name still leads to it.
     WriteSpan found{};
-    std::error_code error;
-    switch (save.lastLook(found, error)) {
-    case CheckedWrite::Look::Same:
-        if (error)
-            return failed(save.fileFailure(error));
-        break;
-    case CheckedWrite::Look::Changed: {
-        // Cut short, as a game does when it begins to write its save anew.
-        std::uint64_t sizeNow = 0;
-        if ((error = save.file().currentSize(sizeNow)))
-            return failed(save.fileFailure(error));
-        if (sizeNow < kMinimumFileSize)
-            return failed(save.failure(Failure::Kind::TooShort, {}, sizeNow));
-        return changedOnDisk(found);
-    }
-    case CheckedWrite::Look::Renamed:
-        return failed(save.failure(Failure::Kind::ReplacedDuringSave));
-    }
-
-    // 4. Only the bytes the save changes: the fields, and the item block
-    //    when it is ticked. The bytes between them stay the game's.
+    if (std::optional<SaveResult> stopped = readAndCopy(save, request.expected))
+        return *stopped;
+    if (std::optional<SaveResult> stopped = lookBeforeWriting(save, found))
+        return *stopped;
     const WriteSpan updated = withValues(found, request.values, request.items);
-    const std::vector<Run> runs = changedRuns(found, updated, request.items);
-    std::optional<Failure> failure = writeRuns(save, runs, found, updated);
-
-    // 5. Flushed. Whatever the writes said, the file must hold what they
-    //    wrote, under its name and with its length.
-    if (!failure)
-        failure = checkWritten(save, updated, request.items);
-
-    // 6. Closed. Some file systems send what was written only now, and a
-    //    close that fails may have lost any of it, a put-back too. After no
-    //    write at all it lost nothing; and a file renamed over is no longer
-    //    the save, whatever became of it.
-    if (const std::error_code closeError = save.close(); closeError && !runs.empty()) {
-        if (!failure || failure->kind == Failure::Kind::ChangedDuringSave
-            || failure->kind == Failure::Kind::SavedAmongChanges)
-            failure = save.failure(Failure::Kind::PartlyWritten, closeError);
-        else if (failure->kind == Failure::Kind::FileUnusable)
-            failure = save.failure(Failure::Kind::PartlyWritten, failure->error);
-    }
-    if (failure)
-        return failed(std::move(*failure));
-
+    if (std::optional<Failure> failure = writeValues(save, found, updated, request.items))
+        return failed(save, std::move(*failure));
     // Old copies go only once this one is known to be needed no more than
     // they are.
     save.pruneCopies();
