@@ -1,7 +1,8 @@
 #include "prefixsidebar.h"
 
-#include "prefixfolders.h"
+#include "openplaces.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -27,7 +28,8 @@ QString fromPath(const std::filesystem::path &path)
 
 // The side bar names a place after its folder, and every Proton prefix's
 // folder is called "steamuser": this shows the name the place was added
-// with instead. The side bar keeps a place's path as its tool tip; a place
+// with instead (screen readers get it from the model, see offer()). The
+// side bar keeps a place's path as its tool tip; a place
 // whose folder is gone shows greyed, as the side bar's own delegate does.
 class PlaceNames : public QStyledItemDelegate {
 public:
@@ -54,18 +56,18 @@ private:
 };
 
 // Qt's dialog keeps its side bar's places and width in the settings that
-// every Qt program shares. So the prefixes are offered only while the
+// every Qt program shares. So the places are offered only while the
 // dialog shows, wide enough to read, and taken out again when it closes,
 // before the dialog saves what it offered.
 class PrefixPlaces : public QObject {
 public:
-    PrefixPlaces(QFileDialog *dialog, std::vector<PrefixFolder> folders)
+    PrefixPlaces(QFileDialog *dialog, std::vector<ui::Place> places)
         : QObject(dialog), m_dialog(dialog)
     {
-        for (const PrefixFolder &folder : folders) {
-            const QString path = fromPath(folder.path);
+        for (const ui::Place &place : places) {
+            const QString path = fromPath(place.folder);
             m_places << QUrl::fromLocalFile(path);
-            m_names.insert(path, QString::fromStdString(folder.name));
+            m_names.insert(path, QString::fromStdString(place.name));
         }
         dialog->installEventFilter(this);
     }
@@ -97,6 +99,17 @@ private:
         auto *sideBar = m_dialog->findChild<QListView *>(QStringLiteral("sidebar"));
         if (!sideBar)
             return;
+        // What a screen reader says of a row: the model's accessible text,
+        // which the side bar leaves alone when it renames a row after its
+        // folder.
+        QAbstractItemModel *model = sideBar->model();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const QString path = QDir::fromNativeSeparators(index.data(Qt::ToolTipRole).toString());
+            if (const auto name = m_names.constFind(QDir::cleanPath(path));
+                !path.isEmpty() && name != m_names.cend())
+                model->setData(index, *name, Qt::AccessibleTextRole);
+        }
         if (!m_delegate)
             m_delegate = new PlaceNames(m_names, sideBar);
         sideBar->setItemDelegate(m_delegate);
@@ -132,11 +145,12 @@ private:
 
 void offerPrefixFolders(QFileDialog *dialog)
 {
-    std::vector<PrefixFolder> folders = prefixFolders(prefixSearchFromEnvironment());
-    if (folders.empty())
+    std::vector<ui::Place> places =
+        ui::openPlaces(ui::placeSearchFromEnvironment(), ui::SystemDisk());
+    if (places.empty())
         return;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    new PrefixPlaces(dialog, std::move(folders));
+    new PrefixPlaces(dialog, std::move(places));
 }
 
 }  // namespace kestrane::editor
