@@ -367,3 +367,24 @@ TEST(OpenPlacesEditedTest, FolderTheUserMayNotOpenIsLeftOut)
 }
 
 }  // namespace
+
+namespace {
+
+// The names are the user's language's, the game's name as Steam gives it.
+TEST(OpenPlacesLanguageTest, NamedInTheUsersLanguage)
+{
+    const Home home;
+    home.game(kSteam, "2218750", "Kestrane 4", "Kestrane 4");
+    home.folder("saves");
+    PlaceSearch search{home.root(), {}, {}, {}, {home.at("saves/slot 1.sav")}};
+    ASSERT_TRUE(kestrane::ui::useLanguage("de"));
+    std::vector<std::string> names;
+    for (const Place &place : kestrane::ui::openPlaces(search, kestrane::ui::SystemDisk()))
+        names.push_back(place.name);
+    kestrane::ui::useLanguage("");
+    EXPECT_EQ(names, (std::vector<std::string>{"Steam (Proton): Kestrane 4",
+                                               "Steam (Spielordner): Kestrane 4",
+                                               "Zuvor bearbeitet: saves"}));
+}
+
+}  // namespace
