@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QLayout>
 #include <QListView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -117,9 +119,21 @@ private:
         if (!splitter || splitter->count() != 2)
             return;
         m_sizes = splitter->sizes();
-        const int total = m_sizes.value(0) + m_sizes.value(1);
+        int total = m_sizes.value(0) + m_sizes.value(1);
         const int wanted = sideBar->sizeHintForColumn(0) + 2 * sideBar->frameWidth() +
                            sideBar->verticalScrollBar()->sizeHint().width();
+        // A dialog too narrow for the names in two fifths of it grows, as
+        // far as its screen has room.
+        if (const QScreen *screen = m_dialog->screen(); screen && wanted * 5 / 2 > total) {
+            const int room =
+                screen->availableGeometry().width() - m_dialog->frameGeometry().width();
+            if (const int grow = std::min(wanted * 5 / 2 - total, room); grow > 0) {
+                m_dialog->resize(m_dialog->width() + grow, m_dialog->height());
+                if (QLayout *layout = m_dialog->layout())
+                    layout->activate();
+                total += grow;
+            }
+        }
         const int width = std::clamp(wanted, m_sizes.value(0), total * 2 / 5);
         splitter->setSizes({width, total - width});
     }

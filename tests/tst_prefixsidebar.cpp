@@ -111,6 +111,7 @@ private slots:
         manifest.close();
 
         QFileDialog dialog;
+        dialog.resize(400, 300);  // too narrow for the names
         kestrane::editor::offerPrefixFolders(&dialog);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -133,6 +134,10 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("Steam (game folder): Kestrane 4")),
                  qPrintable(names.join(QStringLiteral(", "))));
         QVERIFY(!names.contains(QStringLiteral("steamuser")));
+        // The dialog makes room for the longer names.
+        QTRY_VERIFY(sideBar->viewport()->width() >=
+                    sideBar->fontMetrics().horizontalAdvance(
+                        QStringLiteral("Steam (game folder): Kestrane 4")));
         dialog.hide();
     }
 
