@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using kestrane::ui::Place;
 using kestrane::ui::PlaceKind;
@@ -249,6 +251,16 @@ const Case kCases[] = {
      },
      {{kProton, "Steam (Proton): Kestrane 4", proton(kSteam, "2218750")},
       {kProton, "Steam (Proton): Kestrane 5", proton(kSteam, "2218751")}}},
+    {"SteamFilesThatAreNotFiles",
+     [](const Home &home, PlaceSearch &) {
+         // a pipe would keep a reader waiting for ever, the open dialog with it
+         home.folder(kSteam + "/steamapps");
+         ASSERT_EQ(mkfifo(home.at(kSteam + "/steamapps/libraryfolders.vdf").c_str(), 0600), 0);
+         ASSERT_EQ(mkfifo(home.at(kSteam + "/steamapps/appmanifest_2218750.acf").c_str(), 0600), 0);
+         home.prefix(kSteam, "2218750");
+         home.gameFolder(kSteam, "Kestrane 4");
+     },
+     {{kProton, "Steam (Proton): game 2218750", proton(kSteam, "2218750")}}},
     {"GameWithoutANameAfterTheNamedOnes",
      [](const Home &home, PlaceSearch &) {
          home.game(kSteam, "3141592653", "", "My Mod");
