@@ -31,10 +31,28 @@ card=$work/card/SteamLibrary
 game="$card/steamapps/common/Kestrane 4"
 mkdir -p "$steam/steamapps" "$game" \
     "$card/steamapps/compatdata/2218750/pfx/drive_c/users/steamuser"
-printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n\t"1"\n\t{\n\t\t"path"\t\t"%s"\n\t\t"label"\t\t"SD card"\n\t}\n}\n' \
-    "$steam" "$card" >"$steam/steamapps/libraryfolders.vdf"
-printf '"AppState"\n{\n\t"appid"\t\t"2218750"\n\t"name"\t\t"Kestrane 4"\n\t"installdir"\t\t"Kestrane 4"\n}\n' \
-    >"$card/steamapps/appmanifest_2218750.acf"
+cat >"$steam/steamapps/libraryfolders.vdf" <<EOF
+"libraryfolders"
+{
+	"0"
+	{
+		"path"		"$steam"
+	}
+	"1"
+	{
+		"path"		"$card"
+		"label"		"SD card"
+	}
+}
+EOF
+cat >"$card/steamapps/appmanifest_2218750.acf" <<EOF
+"AppState"
+{
+	"appid"		"2218750"
+	"name"		"Kestrane 4"
+	"installdir"		"Kestrane 4"
+}
+EOF
 make_save "$game/slot 1.sav"
 
 start_editor "$editor"
