@@ -1,6 +1,6 @@
 // The Wine and Proton prefixes' user folders that the open dialog offers,
 // found in a made-up home folder.
-#include "prefixfolders.h"
+#include "openplaces.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,23 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using kestrane::editor::PrefixFolder;
-using kestrane::editor::PrefixSearch;
-using kestrane::editor::prefixFolders;
+using PrefixSearch = kestrane::ui::PlaceSearch;
+
+// The places as the open dialog offers them, in the search's own words.
+struct PrefixFolder {
+    std::string name;
+    fs::path path;
+};
+
+std::vector<PrefixFolder> prefixFolders(const PrefixSearch &search,
+                                        const kestrane::ui::NextEntry &nextEntry = {})
+{
+    std::vector<PrefixFolder> folders;
+    for (const kestrane::ui::Place &place :
+         kestrane::ui::openPlaces(search, kestrane::ui::SystemDisk(nextEntry)))
+        folders.push_back({place.name, place.folder});
+    return folders;
+}
 
 namespace {
 
@@ -284,7 +298,7 @@ TEST(PrefixFoldersTest, SearchFromTheEnvironment)
     setenv("HOME", home.root().c_str(), 1);
     setenv("XDG_DATA_HOME", (home.root() / "data").c_str(), 1);
     setenv("WINEPREFIX", (home.root() / "prefix").c_str(), 1);
-    const PrefixSearch search = kestrane::editor::prefixSearchFromEnvironment();
+    const PrefixSearch search = kestrane::ui::placeSearchFromEnvironment();
     if (oldHome)
         setenv("HOME", savedHome.c_str(), 1);
     unsetenv("XDG_DATA_HOME");

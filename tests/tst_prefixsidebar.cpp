@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <QAbstractItemDelegate>
+#include <QAccessible>
 #include <QFile>
 #include <QStyleOptionViewItem>
 
@@ -79,6 +80,64 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.sidebarUrls().count(QUrl::fromLocalFile(user)), 1);
+        dialog.hide();
+    }
+
+    // A game on a card that the Steam library list names: beside its Proton
+    // prefix, its own folder, under the game's name on screen and for a
+    // screen reader alike.
+    void offersTheGameFolderByNameToScreenReadersToo()
+    {
+        QTemporaryDir card;
+        QVERIFY(card.isValid());
+        const QString steamapps =
+            m_homeDir->filePath(QStringLiteral(".local/share/Steam/steamapps"));
+        const QString library = card.filePath(QStringLiteral("SteamLibrary"));
+        const QString user =
+            library + QStringLiteral("/steamapps/compatdata/2218750/pfx/drive_c/users/steamuser");
+        const QString game = library + QStringLiteral("/steamapps/common/Kestrane 4");
+        QVERIFY(QDir().mkpath(user));
+        QVERIFY(QDir().mkpath(game));
+        QVERIFY(QDir().mkpath(steamapps));
+        QFile folders(steamapps + QStringLiteral("/libraryfolders.vdf"));
+        QVERIFY(folders.open(QIODevice::WriteOnly));
+        folders.write("\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\"" +
+                      QFile::encodeName(library) + "\"\n\t}\n}\n");
+        folders.close();
+        QFile manifest(library + QStringLiteral("/steamapps/appmanifest_2218750.acf"));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write("\"AppState\"\n{\n\t\"name\"\t\"Kestrane 4\"\n"
+                       "\t\"installdir\"\t\"Kestrane 4\"\n}\n");
+        manifest.close();
+
+        QFileDialog dialog;
+        dialog.resize(400, 300);  // too narrow for the names
+        kestrane::editor::offerPrefixFolders(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QList<QUrl> places = dialog.sidebarUrls();
+        const qsizetype prefixAt = places.indexOf(QUrl::fromLocalFile(user));
+        QVERIFY(prefixAt >= 0);
+        QCOMPARE(places.value(prefixAt + 1), QUrl::fromLocalFile(game));
+
+        auto *sideBar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+        QVERIFY(sideBar);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(sideBar);
+        QVERIFY(list);
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i) {
+            if (QAccessibleInterface *row = list->child(i))
+                names << row->text(QAccessible::Name);
+        }
+        QVERIFY2(names.contains(QStringLiteral("Steam (Proton): Kestrane 4")),
+                 qPrintable(names.join(QStringLiteral(", "))));
+        QVERIFY2(names.contains(QStringLiteral("Steam (game folder): Kestrane 4")),
+                 qPrintable(names.join(QStringLiteral(", "))));
+        QVERIFY(!names.contains(QStringLiteral("steamuser")));
+        // The dialog makes room for the longer names.
+        QTRY_VERIFY(sideBar->viewport()->width() >=
+                    sideBar->fontMetrics().horizontalAdvance(
+                        QStringLiteral("Steam (game folder): Kestrane 4")));
         dialog.hide();
     }
 
