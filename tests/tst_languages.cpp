@@ -8,7 +8,7 @@
 #include "formtexts.h"
 #include "mainwindow.h"
 #include "messages.h"
-#include "prefixfolders.h"
+#include "openplaces.h"
 #include "qttranslations.h"
 #include "savesize.h"
 #include "system/rawfile.h"
@@ -406,8 +406,9 @@ void tst_Languages::pseudoLanguageMarksTheWindow()
     const QDir home(m_dir.filePath(QStringLiteral("home")));
     QVERIFY(home.mkpath(QStringLiteral(".wine/drive_c/users/player")));
     QVERIFY(home.mkpath(QStringLiteral(".local/share/Steam/steamapps/compatdata/2218750/pfx/drive_c/users/steamuser")));
-    for (const kestrane::editor::PrefixFolder &place :
-         kestrane::editor::prefixFolders({home.absolutePath().toStdString(), {}, {"player"}, {}}))
+    for (const kestrane::ui::Place &place : kestrane::ui::openPlaces(
+             {.home = home.absolutePath().toStdString(), .userNames = {"player"}},
+             kestrane::ui::SystemDisk()))
         texts << qs(place.name);
     QCOMPARE(texts.size(), 8 + 2 + 6 + 2);
     for (const QString &text : std::as_const(texts)) {
