@@ -3,7 +3,7 @@
 // in German (a binary search of the built-in catalog), and choosing a
 // language at start, which reads and checks the whole catalog once.
 #include "formlayout.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "translation.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "choicedialog.h"
 #include "commandline.h"
 #include "fixedwindow.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "prefixsidebar.h"
 #include "system/folders.h"
 #include "utf8text.h"

@@ -142,8 +142,8 @@ undo_steps=$(pieces steps "$readme" | awk -F '\t' '$1 == "Undo an edit" { print 
 check "the README has a section \"Undo an edit\"" test -n "$undo_steps"
 check "\"Undo an edit\" takes one to four steps (it takes ${undo_steps:-none})" \
     test "${undo_steps:-0}" -ge 1 -a "${undo_steps:-99}" -le 4
-restore_entry=$(sed -n 's/.*"mnuFileRestore", marked("\([^"]*\)").*/\1/p' ui/formtexts.h | tr -d '&')
-check "ui/formtexts.h gives the caption of the File menu's entry mnuFileRestore" test -n "$restore_entry"
+restore_entry=$(sed -n 's/.*"mnuFileRestore", marked("\([^"]*\)").*/\1/p' ui/menutexts.h | tr -d '&')
+check "ui/menutexts.h gives the caption of the File menu's entry mnuFileRestore" test -n "$restore_entry"
 undo_section=$(section "Undo an edit")
 check "\"Undo an edit\" names the menu entry as the editor shows it: File → $restore_entry" \
     grep -qF -- "**File → $restore_entry**" <<<"$undo_section"
@@ -239,8 +239,8 @@ one_name() {
 for page in README.md BUILDING.md "$work/README.txt"; do
     check "$(basename "$page") calls the program only \"$program_name\"" one_name "$page"
 done
-caption=$(sed -n 's/.*kWindowCaption = "\([^"]*\)".*/\1/p' ui/formtexts.h)
-check "ui/formtexts.h gives the window's title" test -n "$caption"
+caption=$(sed -n 's/.*kWindowCaption = "\([^"]*\)".*/\1/p' ui/menutexts.h)
+check "ui/menutexts.h gives the window's title" test -n "$caption"
 captions=$({ grep -o -F -- "**$caption**" "$readme" || true; } | wc -l)
 check "the README names the window's title, **$caption**, once (it does $captions times)" test "$captions" -eq 1
 

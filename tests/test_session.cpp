@@ -5,7 +5,7 @@
 #include "fakewindow.h"
 #include "formlayout.h"
 #include "gamewrites.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "messages.h"
 #include "testfiles.h"
 

@@ -2,7 +2,7 @@
 // fallback, the placeholders, the pseudo-language, and each built-in
 // catalog as the window and the warnings use it.
 #include "formlayout.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "messages.h"
 #include "restorelist.h"
 #include "translation.h"

@@ -14,7 +14,7 @@
 //   dialog as wide as its columns where the screen has the room; with a
 //   save's name or folder wider than the screen, the dialog on the screen.
 #include "formlayout.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "listdialog.h"
 #include "mainwindow.h"
 #include "restorelist.h"

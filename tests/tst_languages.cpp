@@ -5,7 +5,7 @@
 // every text the window, the About box and the warnings show is marked and
 // whole. Run at 100, 150 and 200 % (QT_SCALE_FACTOR, from CMake).
 #include "formlayout.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "openplaces.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "choicelist.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "gamefile/fieldmap.h"
 #include "gamefile/restore.h"
 #include "gamefile/savefile.h"

@@ -1,6 +1,6 @@
 #include "messages.h"
 
-#include "formtexts.h"
+#include "menutexts.h"
 #include "gamefile/backup.h"
 #include "system/rawfile.h"
 #include "translation.h"

@@ -1,6 +1,6 @@
 #include "openplaces.h"
 
-#include "formtexts.h"
+#include "menutexts.h"
 #include "gamefile/restore.h"
 #include "system/account.h"
 #include "system/environment.h"

@@ -1,6 +1,6 @@
 #include "restorelist.h"
 
-#include "formtexts.h"
+#include "menutexts.h"
 #include "messages.h"
 #include "system/clock.h"
 #include "translation.h"

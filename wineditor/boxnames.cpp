@@ -1,7 +1,7 @@
 #include "boxnames.h"
 
 #include "formlayout.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "wintext.h"
 
 #include <objbase.h>

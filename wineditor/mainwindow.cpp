@@ -3,7 +3,7 @@
 #include "boxnames.h"
 #include "dialogs.h"
 #include "dpi.h"
-#include "formtexts.h"
+#include "menutexts.h"
 #include "listdialog.h"
 #include "resource.h"
 #include "wintext.h"

@@ -1,6 +1,7 @@
-// Every text the editor window shows, written once for all front ends:
-// the window's caption, the menus, the About box and the names of the
-// values. The failure messages are in messages.h. All texts are UTF-8.
+// The window's caption, its menus and their commands, the About box, and
+// the names of the values, written once for all front ends. The labels
+// beside the boxes are in formlayout.h with the controls they belong to,
+// the warnings and questions in messages.h. All texts are UTF-8.
 //
 // The texts are English and marked for translation (translation.h); a
 // front end shows translate(text). The caption and the names in the About
