@@ -1096,6 +1096,23 @@ TEST_F(RestoreTest, ASaveThatIsALinkKeepsItsLink)
     EXPECT_EQ(filesIn(real.parent_path()), std::vector<std::filesystem::path>{real});
 }
 
+// The player's own link to a save that was deleted: the list shows the
+// save missing, and the copy goes where the link leads, the link kept.
+TEST_F(RestoreTest, ASaveThatIsALinkToADeletedFileGetsTheCopyWhereItLeads)
+{
+    const auto real = dir / "synced" / "slot 1.sav";
+    std::filesystem::create_directories(real.parent_path());
+    std::filesystem::remove(save);
+    std::filesystem::create_symlink(real, save);
+    listed = listSaveCopies(save, access);
+    ASSERT_EQ(listed.save.status, Read::Missing);
+    ASSERT_EQ(listed.copies.size(), 1U);
+    const RestoreResult restored = restore();
+    ASSERT_EQ(restored.status, Outcome::Done) << (restored.failure ? restored.failure->reason : "");
+    EXPECT_TRUE(std::filesystem::is_symlink(save));
+    EXPECT_EQ(readBytes(real), bytesOf(Contents::Older));
+}
+
 // A save in a Proton prefix, reached through the link that some prefixes
 // have for the documents folder: the file in the prefix is what is
 // replaced, and the save is offered by the name it was copied by.
