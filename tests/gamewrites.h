@@ -155,40 +155,30 @@ struct GamePlan {
 
 // Stands in front of the save or its copy, and lets the game write once,
 // at the plan's moment.
-class GameAt final : public system::OpenFile {
+class GameAt final : public ForwardingFile {
 public:
     GameAt(std::unique_ptr<system::OpenFile> file, GamePlan &plan, bool isSave)
-        : m_file(std::move(file)), m_plan(plan), m_isSave(isSave)
+        : ForwardingFile(std::move(file)), m_plan(plan), m_isSave(isSave)
     {
     }
 
-    std::uint64_t size() const override { return m_file->size(); }
-    std::error_code currentSize(std::uint64_t &size) const override
-    {
-        return m_file->currentSize(size);
-    }
-    bool isNamed(const system::FileName &fileName) const override
-    {
-        return m_file->isNamed(fileName);
-    }
     std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
     {
-        if (m_isSave && offset == 0 && buffer.size() == m_file->size())
+        if (m_isSave && offset == 0 && buffer.size() == size())
             gameAt(Moment::WholeRead);
-        return m_file->readAt(offset, buffer);
+        return ForwardingFile::readAt(offset, buffer);
     }
     std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
     {
         if (m_isSave)
             gameAt(Moment::SaveWrite);
-        return m_file->writeAt(offset, buffer);
+        return ForwardingFile::writeAt(offset, buffer);
     }
     std::error_code sync() override
     {
         gameAt(m_isSave ? Moment::SaveFlush : Moment::CopysFlush);
-        return m_file->sync();
+        return ForwardingFile::sync();
     }
-    std::error_code close() override { return m_file->close(); }
 
 private:
     void gameAt(Moment moment)
@@ -199,7 +189,6 @@ private:
         m_plan.error = gameWrites(m_plan.write, m_plan.save);
     }
 
-    std::unique_ptr<system::OpenFile> m_file;
     GamePlan &m_plan;
     bool m_isSave;
 };

@@ -932,42 +932,31 @@ TEST_P(RestoreRaceTest, FindsTheGamesWriteAndChangesNothing)
         }
     };
     // Stands in front of the new file and of the save.
-    class GameFile final : public kestrane::system::OpenFile {
+    class GameFile final : public ForwardingFile {
     public:
         GameFile(std::unique_ptr<OpenFile> file, std::function<void()> onWrite,
                  std::function<void()> onSync, std::function<void()> onRead)
-            : m_file(std::move(file)), m_onWrite(std::move(onWrite)), m_onSync(std::move(onSync)),
-              m_onRead(std::move(onRead))
+            : ForwardingFile(std::move(file)), m_onWrite(std::move(onWrite)),
+              m_onSync(std::move(onSync)), m_onRead(std::move(onRead))
         {
-        }
-        std::uint64_t size() const override { return m_file->size(); }
-        std::error_code currentSize(std::uint64_t &size) const override
-        {
-            return m_file->currentSize(size);
-        }
-        bool isNamed(const kestrane::system::FileName &name) const override
-        {
-            return m_file->isNamed(name);
         }
         std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
         {
             m_onRead();
-            return m_file->readAt(offset, buffer);
+            return ForwardingFile::readAt(offset, buffer);
         }
         std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
         {
             m_onWrite();
-            return m_file->writeAt(offset, buffer);
+            return ForwardingFile::writeAt(offset, buffer);
         }
         std::error_code sync() override
         {
             m_onSync();
-            return m_file->sync();
+            return ForwardingFile::sync();
         }
-        std::error_code close() override { return m_file->close(); }
 
     private:
-        std::unique_ptr<OpenFile> m_file;
         std::function<void()> m_onWrite, m_onSync, m_onRead;
     };
     const auto when = [&](RestoreMoment moment) {

@@ -344,52 +344,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, GameWritesDuringASave,
                              return std::string(info.param.name);
                          });
 
-#ifndef _WIN32
-// The game renames its new save over the old one while the session's save
-// makes its copy (Windows refuses that rename while the editor holds the
-// file). The player is told the values did not reach the file, and the
-// session keeps what it knew of the old one: the next save finds the
-// game's new file and asks before it writes over it.
-TEST_F(SaveFileTest, AfterTheGameReplacedTheFileTheNextSaveAsks)
+// The game writes its save anew while the session saves, and the save fails
+// to put every value in the file. The player is told so, with the copy
+// named, and the session keeps what it knew of the file before: the next
+// save finds the game's file and asks before it writes over it.
+struct GameWritesAnew {
+    const char *name;
+    GameWrite write;
+    Moment moment;
+    bool replaced;  // the failure is ReplacedDuringSave, as its own text
+};
+
+void PrintTo(const GameWritesAnew &game, std::ostream *out) { *out << game.name; }
+
+class AfterTheGameWroteAnew : public SaveFileTest,
+                              public ::testing::WithParamInterface<GameWritesAnew> {};
+
+TEST_P(AfterTheGameWroteAnew, TheNextSaveAsks)
 {
     FakeWindow window;
-    GamePlan game{.write = GameWrite::RenameOver, .moment = Moment::CopysFlush,
-                  .save = dir / "slot 1.sav", .backups = dir / "backups"};
-    EditorSession session{window, {.backupFolder = game.backups, .wrapFile = gameDuring(game)}};
-    const auto path = makeSave(withFields(patternBytes(kSaveSize), 1, 2, 3, 4));
-    ASSERT_TRUE(session.loadFile(path));
-    window.texts[3] = "50";
-
-    session.run(Command::Save);
-    ASSERT_TRUE(game.done);
-    ASSERT_EQ(window.events, (std::vector<std::string>{"message"}));
-    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
-    const auto copies = filesIn(game.backups);
-    ASSERT_EQ(copies.size(), 1U);
-    EXPECT_EQ(window.messages[0].text,
-              kestrane::ui::failureMessage({.kind = Failure::Kind::ReplacedDuringSave,
-                                            .operation = kestrane::gamefile::Operation::Save,
-                                            .fileName = path,
-                                            .backupPath = copies[0]}));
-    EXPECT_EQ(readBytes(path), gamesNewSave());
-
-    window.yesNoAnswers = {false, true};
-    session.run(Command::Save);
-    EXPECT_EQ(window.events, (std::vector<std::string>{"message", "question"}));
-    EXPECT_EQ(readBytes(path), gamesNewSave()) << "No wrote to the game's new file";
-    session.run(Command::Save);
-    EXPECT_EQ(readBytes(path), withFields(gamesNewSave(), 1, 2, 3, 50));
-}
-#endif
-
-// The game writes its whole save anew, in place and at the same length, as
-// the session's save flushes. The player is told the values are not all in
-// the file, with the copy named, and the session keeps what it knew before:
-// the next save asks before it writes over the game's values.
-TEST_F(SaveFileTest, AfterTheGameRewroteTheFileDuringTheFlushTheNextSaveAsks)
-{
-    FakeWindow window;
-    GamePlan game{.write = GameWrite::Rewrite, .moment = Moment::SaveFlush,
+    GamePlan game{.write = GetParam().write, .moment = GetParam().moment,
                   .save = dir / "slot 1.sav", .backups = dir / "backups"};
     EditorSession session{window, {.backupFolder = game.backups, .wrapFile = gameDuring(game)}};
     const auto path = makeSave(withFields(patternBytes(kSaveSize), 1, 2, 3, 4));
@@ -405,13 +379,39 @@ TEST_F(SaveFileTest, AfterTheGameRewroteTheFileDuringTheFlushTheNextSaveAsks)
     EXPECT_NE(window.messages[0].text.find(kestrane::ui::displayName(copies[0])),
               std::string::npos)
         << window.messages[0].text;
+    if (GetParam().replaced) {
+        EXPECT_EQ(window.messages[0].text,
+                  kestrane::ui::failureMessage({.kind = Failure::Kind::ReplacedDuringSave,
+                                                .operation = kestrane::gamefile::Operation::Save,
+                                                .fileName = path,
+                                                .backupPath = copies[0]}));
+    }
     EXPECT_EQ(readBytes(path), gamesNewSave());
 
-    window.yesNoAnswers = {false};
+    window.yesNoAnswers = {false, true};
     session.run(Command::Save);
     EXPECT_EQ(window.events, (std::vector<std::string>{"message", "question"}));
     EXPECT_EQ(readBytes(path), gamesNewSave()) << "No wrote over the game's save";
+    session.run(Command::Save);
+    EXPECT_EQ(readBytes(path), withFields(gamesNewSave(), 1, 2, 3, 50));
 }
+
+const GameWritesAnew kGameWritesAnew[] = {
+#ifndef _WIN32
+    // It renames its new save over the old one as the session's save makes
+    // its copy (Windows refuses that rename while the editor holds the
+    // file): the values did not reach the file.
+    {"RenamedOverDuringTheCopy", GameWrite::RenameOver, Moment::CopysFlush, true},
+#endif
+    // It writes the whole save in place, at the same length, as the
+    // session's save flushes: the values are not all in the file.
+    {"RewroteDuringTheFlush", GameWrite::Rewrite, Moment::SaveFlush, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(GameWrites, AfterTheGameWroteAnew, ::testing::ValuesIn(kGameWritesAnew),
+                         [](const ::testing::TestParamInfo<GameWritesAnew> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The session's own saves, with or without the item block, never count as
 // a change on disk.

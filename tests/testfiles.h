@@ -298,12 +298,11 @@ struct FaultPlan {
     std::vector<std::pair<std::uint64_t, std::size_t>> written{};
 };
 
-class FaultyFile final : public system::OpenFile {
+// Stands in front of a real file and passes every call on to it: the
+// tests' own files derive from it and change only the calls they mean to.
+class ForwardingFile : public system::OpenFile {
 public:
-    FaultyFile(std::unique_ptr<system::OpenFile> file, FaultPlan &plan)
-        : m_file(std::move(file)), m_plan(plan)
-    {
-    }
+    explicit ForwardingFile(std::unique_ptr<system::OpenFile> file) : m_file(std::move(file)) {}
 
     std::uint64_t size() const override { return m_file->size(); }
     std::error_code currentSize(std::uint64_t &size) const override
@@ -316,10 +315,32 @@ public:
     }
     std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
     {
+        return m_file->readAt(offset, buffer);
+    }
+    std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
+    {
+        return m_file->writeAt(offset, buffer);
+    }
+    std::error_code sync() override { return m_file->sync(); }
+    std::error_code close() override { return m_file->close(); }
+
+private:
+    std::unique_ptr<system::OpenFile> m_file;
+};
+
+class FaultyFile final : public ForwardingFile {
+public:
+    FaultyFile(std::unique_ptr<system::OpenFile> file, FaultPlan &plan)
+        : ForwardingFile(std::move(file)), m_plan(plan)
+    {
+    }
+
+    std::error_code readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override
+    {
         ++m_plan.reads;
         if (m_plan.failsRead && m_plan.failsRead(m_plan, offset, buffer.size()))
             return m_plan.error;
-        return m_file->readAt(offset, buffer);
+        return ForwardingFile::readAt(offset, buffer);
     }
     std::error_code writeAt(std::uint64_t offset, std::span<const std::uint8_t> buffer) override
     {
@@ -328,27 +349,26 @@ public:
         m_plan.written.emplace_back(offset, buffer.size());
         const auto failing = m_plan.failingWrites.find(++m_plan.writes);
         if (failing == m_plan.failingWrites.end())
-            return m_file->writeAt(offset, buffer);
+            return ForwardingFile::writeAt(offset, buffer);
         const std::size_t moved = std::min(failing->second, buffer.size());
-        EXPECT_FALSE(m_file->writeAt(offset, buffer.first(moved)));
+        EXPECT_FALSE(ForwardingFile::writeAt(offset, buffer.first(moved)));
         return m_plan.error;
     }
     std::error_code sync() override
     {
         if (!m_plan.failingSyncs.contains(++m_plan.syncs))
-            return m_file->sync();
+            return ForwardingFile::sync();
         return m_plan.error;
     }
     std::error_code close() override
     {
-        const std::error_code error = m_file->close();
+        const std::error_code error = ForwardingFile::close();
         if (!m_plan.failingCloses.contains(++m_plan.closes))
             return error;
         return m_plan.error;
     }
 
 private:
-    std::unique_ptr<system::OpenFile> m_file;
     FaultPlan &m_plan;
 };
 
