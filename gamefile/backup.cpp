@@ -134,18 +134,23 @@ struct BackupSet {
 // links, "..", or on Windows in other letter case. A name cut short could
 // begin like another save's, so then the tag is the hash of the whole path
 // instead.
-BackupSet backupSet(const FileName &saveFile)
+// `folder` is system::realFolder(saveFile), where the caller has it.
+BackupSet backupSet(const FileName &saveFile, const NativeString &folder)
 {
     BackupSet set;
     const NativeString part = savePart(saveFile);
     set.prefix = part + native(" ");
     set.comparedPrefix = system::comparedForm(set.prefix);
-    const NativeString folder = system::realFolder(saveFile);
     const NativeString name = saveFile.lastPart().native();
     const bool whole = part == name || name.empty();
     set.tag = hashTag(system::comparedForm(
         whole ? folder : folder + system::kNativeSeparator + name));
     return set;
+}
+
+BackupSet backupSet(const FileName &saveFile)
+{
+    return backupSet(saveFile, system::realFolder(saveFile));
 }
 
 // A copy of a save as its name tells it: numbered, or named by an earlier
@@ -409,30 +414,59 @@ void recordSave(const FileName &folder, const BackupSet &set, const FileName &sa
         system::replaceContents(record, bytes, {.wrap = wrap});
 }
 
-// The tags a file's name may hold, if it is a copy's: a numbered copy's
-// after the save's name ("<tag> <counter> <local time>.bak"), an earlier
-// version's before ".bak". copiesAmong tells which it is.
-std::vector<NativeString> tagsIn(const NativeString &name)
+// The key of a set: its prefix as the system compares names, and its tag.
+NativeString setKey(const NativeString &comparedPrefix, const NativeString &tag)
 {
-    std::vector<NativeString> tags;
+    return comparedPrefix + tag;
+}
+
+// The keys of the sets a file's name may belong to, if it is a copy's: as
+// a numbered copy is named ("<prefix><tag> <counter> <local time>.bak"),
+// and as an earlier version named one ("<prefix><UTC time>[-N] <tag>.bak").
+// copiesAmong tells which it is.
+std::vector<NativeString> setKeysIn(const NativeString &name)
+{
+    std::vector<NativeString> keys;
     const NativeView view(name);
     if (!view.ends_with(NativeView(native(".bak"))))
-        return tags;
+        return keys;
     const auto isTag = [](NativeView text) {
         return text.size() == kTagLength && std::all_of(text.begin(), text.end(), [](NativeChar c) {
                    return isDigit(c) || (c >= 'a' && c <= 'f');
                });
     };
-    if (view.size() >= kTagLength + 4 && isTag(view.substr(view.size() - 4 - kTagLength, kTagLength)))
-        tags.emplace_back(view.substr(view.size() - 4 - kTagLength, kTagLength));
-    // Back over the local time, a space, the counter's digits and a space.
+    const auto add = [&](std::size_t prefixEnd, std::size_t tagStart) {
+        keys.push_back(setKey(system::comparedForm(NativeString(view.substr(0, prefixEnd))),
+                              NativeString(view.substr(tagStart, kTagLength))));
+    };
+    // Numbered: back over ".bak", the local time, a space, the counter's
+    // digits and a space to the tag.
     std::size_t end = view.size() - std::min(view.size(), 4 + kLocalTimeLength + 1);
     while (end > 0 && isDigit(view[end - 1]))
         --end;
     if (end > kTagLength + 1 && view[end - 1] == ' '
         && isTag(view.substr(end - 1 - kTagLength, kTagLength)))
-        tags.emplace_back(view.substr(end - 1 - kTagLength, kTagLength));
-    return tags;
+        add(end - 1 - kTagLength, end - 1 - kTagLength);
+    // An earlier version's: the tag before ".bak", then a space, "-N" or
+    // nothing, and the UTC time.
+    const std::size_t tail = 4 + kTagLength + 1;
+    if (view.size() < tail + kUtcTimeLength || !isTag(view.substr(view.size() - 4 - kTagLength, kTagLength))
+        || view[view.size() - tail] != ' ')
+        return keys;
+    std::size_t timeEnd = view.size() - tail;
+    std::size_t digits = 0;
+    while (digits < 5 && timeEnd > digits && isDigit(view[timeEnd - 1 - digits]))
+        ++digits;
+    for (const std::size_t suffix : {std::size_t(0), digits + 1}) {
+        if (suffix > 0 && (digits == 0 || digits > 4 || view[timeEnd - suffix] != '-'))
+            continue;
+        if (timeEnd < suffix + kUtcTimeLength)
+            continue;
+        const std::size_t timeStart = timeEnd - suffix - kUtcTimeLength;
+        if (matches(view.substr(timeStart, kUtcTimeLength), "0000-00-00 00-00-00.000"))
+            add(timeStart, view.size() - 4 - kTagLength);
+    }
+    return keys;
 }
 
 }  // namespace
@@ -553,13 +587,15 @@ std::error_code listRecordedSaves(const FileName &folder, const FileWrapper &wra
     std::vector<FileName> files;
     if (const std::error_code error = listFiles(folder, files))
         return system::isMissingFile(error) ? std::error_code() : error;
-    // One pass over the folder: each name under the tags it may hold, so
-    // that a record's copies are looked for among its tag's names alone.
-    std::unordered_map<NativeString, std::vector<FileName>> byTag;
+    // One pass over the folder: each name under the sets it may belong to,
+    // so that a record's copies are looked for among its set's names alone.
+    std::unordered_map<NativeString, std::vector<FileName>> bySet;
     for (const FileName &file : files) {
-        for (const NativeString &tag : tagsIn(file.native()))
-            byTag[tag].push_back(file);
+        for (NativeString &key : setKeysIn(file.native()))
+            bySet[std::move(key)].push_back(file);
     }
+    // Saves in one folder share the folder's real name.
+    std::unordered_map<NativeString, NativeString> realFolders;
     for (const FileName &file : files) {
         BackupSet set;
         RecordedSave save;
@@ -569,11 +605,15 @@ std::error_code listRecordedSaves(const FileName &folder, const FileWrapper &wra
         // leads to the set: a save whose folder was moved, or whose path
         // went through a link that now leads elsewhere, is tagged anew, and
         // a record that names another file altogether was never its own.
-        const BackupSet current = backupSet(save.saveFile);
+        const NativeString parent = save.saveFile.parent().native();
+        auto real = realFolders.find(parent);
+        if (real == realFolders.end())
+            real = realFolders.emplace(parent, system::realFolder(save.saveFile)).first;
+        const BackupSet current = backupSet(save.saveFile, real->second);
         if (current.comparedPrefix != set.comparedPrefix || current.tag != set.tag)
             continue;
-        const auto found = byTag.find(set.tag);
-        if (found != byTag.end()) {
+        const auto found = bySet.find(setKey(set.comparedPrefix, set.tag));
+        if (found != bySet.end()) {
             for (const Copy &copy : copiesAmong(folder, found->second, set))
                 save.copies.push_back(backupCopy(copy));
         }
