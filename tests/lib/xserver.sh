@@ -52,10 +52,18 @@ _window_manager_runs() {
 }
 
 wait_for_window() {
-    local id
-    id=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    [[ -n $id ]] || return 1
-    echo "$id"
+    local give_up=$((SECONDS + ${2:-20})) id
+    # A search that meets a window as it goes (a box just closed) gives up
+    # with an X error: search again until the time is up.
+    while ((SECONDS <= give_up)); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        if [[ -n $id ]]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 wait_for_window_of() {
