@@ -3,6 +3,7 @@
 // catalog as the window and the warnings use it.
 #include "formlayout.h"
 #include "menutexts.h"
+#include "openplaces.h"
 #include "messages.h"
 #include "restorelist.h"
 #include "translation.h"
@@ -263,9 +264,13 @@ TEST(AccessKey, IsTheCharacterAfterTheAmpersandInLowerCase)
 std::vector<std::string_view> windowTexts()
 {
     std::vector<std::string_view> texts{kAboutTitle, keyChord(Shortcut::CtrlO).text,
-                                        keyChord(Shortcut::CtrlS).text,
-                                        kPrefixPlaces.steamGame, kPrefixPlaces.steamAppId,
-                                        kPrefixPlaces.wineDefault, kPrefixPlaces.wineVariable};
+                                        keyChord(Shortcut::CtrlS).text};
+#ifndef _WIN32
+    // The open dialog's places: only the Linux program shows them, and only
+    // its catalogs hold them.
+    texts.insert(texts.end(), {kPrefixPlaces.steamGame, kPrefixPlaces.steamAppId,
+                               kPrefixPlaces.wineDefault, kPrefixPlaces.wineVariable});
+#endif
     for (const ControlLayout &layout : kControls) {
         if (!layout.caption.empty())
             texts.push_back(layout.caption);

@@ -43,9 +43,10 @@ check "kestrane4-editor.exe is an x86-64 Windows GUI program (it is: $type)" \
     test "${type#PE32+ executable (GUI) x86-64}" != "$type"
 check "kestrane4-editor.exe is stripped (it is: $type)" test "${type%stripped*}" != "$type"
 # Every catalog is inside, and the program within 500 KiB: the release is
-# 460 KiB (471,040 bytes) with putting copies back, its list dialog and
-# its texts in ten languages, the catalogs' English stored once. A change
-# that needs more says why, here.
+# 492 KiB (503,808 bytes) with putting copies back and its checks, its list
+# dialog and its texts in ten languages, the catalogs' English stored once;
+# this build, with the pseudo-language, is at the cap. The texts only the
+# Linux program shows are left out. A change that needs more says why, here.
 size=$(stat -c %s "$program")
 check "kestrane4-editor.exe is at most 500 KiB (it is $size bytes)" test "$size" -le $((500 * 1024))
 

@@ -1,5 +1,6 @@
 // The window's caption, its menus and their commands, the About box, and
-// the names of the values, written once for all front ends. The labels
+// the names of the values, written once for all front ends. The open
+// dialog's places are named in openplaces.h. The labels
 // beside the boxes are in formlayout.h with the controls they belong to,
 // the warnings and questions in messages.h. All texts are UTF-8.
 //
@@ -140,28 +141,5 @@ constexpr std::string_view fieldName(gamefile::Field field)
     }
     return {};
 }
-
-// The places the Linux open dialog offers beside the user's own folders:
-// Windows user folders of the game in Wine and Proton prefixes.
-struct PrefixPlaceTexts {
-    std::string_view steamGame;      // %1: the game's name, as Steam gives it
-    std::string_view steamAppId;     // %1: the game's number in Steam
-    std::string_view wineDefault;    // ~/.wine
-    std::string_view wineVariable;   // the prefix WINEPREFIX names
-};
-
-inline constexpr PrefixPlaceTexts kPrefixPlaces{
-    // TRANSLATORS: The open dialog's places for the Windows folders of
-    // games run through Steam's Proton or Wine. "Steam", "Proton", "Wine"
-    // and "WINEPREFIX" are names: keep them. %1 is a game's name.
-    marked("Steam (Proton): %1"),
-    // TRANSLATORS: %1 is a game's number in Steam, for a game without a
-    // name.
-    marked("Steam (Proton): game %1"),
-    // TRANSLATORS: Wine's own prefix, ~/.wine.
-    marked("Wine (default prefix)"),
-    // TRANSLATORS: The prefix the variable WINEPREFIX names.
-    marked("Wine (WINEPREFIX)"),
-};
 
 }  // namespace kestrane::ui

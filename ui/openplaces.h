@@ -8,6 +8,8 @@
 // the disk as it is.
 #pragma once
 
+#include "translation.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,29 @@
 #include <vector>
 
 namespace kestrane::ui {
+
+// The places the Linux open dialog offers beside the user's own folders:
+// Windows user folders of the game in Wine and Proton prefixes.
+struct PrefixPlaceTexts {
+    std::string_view steamGame;      // %1: the game's name, as Steam gives it
+    std::string_view steamAppId;     // %1: the game's number in Steam
+    std::string_view wineDefault;    // ~/.wine
+    std::string_view wineVariable;   // the prefix WINEPREFIX names
+};
+
+inline constexpr PrefixPlaceTexts kPrefixPlaces{
+    // TRANSLATORS: The open dialog's places for the Windows folders of
+    // games run through Steam's Proton or Wine. "Steam", "Proton", "Wine"
+    // and "WINEPREFIX" are names: keep them. %1 is a game's name.
+    marked("Steam (Proton): %1"),
+    // TRANSLATORS: %1 is a game's number in Steam, for a game without a
+    // name.
+    marked("Steam (Proton): game %1"),
+    // TRANSLATORS: Wine's own prefix, ~/.wine.
+    marked("Wine (default prefix)"),
+    // TRANSLATORS: The prefix the variable WINEPREFIX names.
+    marked("Wine (WINEPREFIX)"),
+};
 
 enum class PlaceKind {
     WinePrefix,    // a Wine prefix's user folder
