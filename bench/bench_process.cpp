@@ -9,6 +9,7 @@
 // over the median time on the small one. The program fails when R is above
 // 1.5 or when a load reads more than a block.
 #include "gamefile/savefile.h"
+#include "tempfolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,32 +78,7 @@ private:
     gf::SaveRequest m_request{.values = {100, 101, 102, 103}, .items = gf::CheckValue::Ticked};
 };
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when done.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kestrane-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-
-    std::string file(const std::string &name) const { return (m_path / name).string(); }
-    std::filesystem::path path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using kestrane::bench::TempFolder;
 
 // A file of the given size. Only its first 8 KiB are written; the rest is a
 // hole that takes no space on disk.

@@ -12,6 +12,7 @@
 // list's median time against the goal of 50 ms with 1,000 saves.
 #include "gamefile/backup.h"
 #include "gamefile/restore.h"
+#include "tempfolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,31 +40,7 @@ constexpr std::size_t kCopies = gf::kBackupsKept;
 constexpr std::size_t kSizes[] = {100, 400, 1000, 1600};
 constexpr double kGoalMs = 50;
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when done.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kestrane-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-
-    const std::filesystem::path &path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using kestrane::bench::TempFolder;
 
 // The bytes of one save's copy: each copy of each save differs from the
 // others, as the copies of a save that was edited do.
