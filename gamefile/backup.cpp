@@ -450,7 +450,8 @@ std::vector<NativeString> setKeysIn(const NativeString &name)
     // An earlier version's: the tag before ".bak", then a space, "-N" or
     // nothing, and the UTC time.
     const std::size_t tail = 4 + kTagLength + 1;
-    if (view.size() < tail + kUtcTimeLength || !isTag(view.substr(view.size() - 4 - kTagLength, kTagLength))
+    if (view.size() < tail + kUtcTimeLength
+        || !isTag(view.substr(view.size() - 4 - kTagLength, kTagLength))
         || view[view.size() - tail] != ' ')
         return keys;
     std::size_t timeEnd = view.size() - tail;

@@ -40,8 +40,8 @@ Failure fileFailure(Operation operation, const FileName &fileName, std::error_co
     // load or save refused so says so in the system's own words.
     const bool writing = operation != Operation::Load;
     const bool replacing = operation == Operation::Restore;
-    return {.kind = replacing && system::isHeldByAnotherProgram(error) ? Failure::Kind::InUse
-                                                                       : Failure::Kind::FileUnusable,
+    const bool held = replacing && system::isHeldByAnotherProgram(error);
+    return {.kind = held ? Failure::Kind::InUse : Failure::Kind::FileUnusable,
             .operation = operation,
             .fileName = fileName,
             .reason = systemReason(error),

@@ -28,9 +28,7 @@ FileState unreadable(std::error_code error, std::uint64_t size = 0)
 // What whole contents hold.
 FileState readState(std::vector<std::uint8_t> contents)
 {
-    FileState state{.status = FileState::Status::Read,
-                    .contents = std::move(contents),
-                    .hasValues = false};
+    FileState state{.status = FileState::Status::Read, .contents = std::move(contents)};
     state.size = state.contents.size();
     state.hasValues = state.size >= kMinimumFileSize;
     if (state.hasValues) {

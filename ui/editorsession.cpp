@@ -203,7 +203,8 @@ void EditorSession::restoreEarlierCopy()
     showValues(result->values);
     m_file = EditedFile{saveFile, result->bytes};
     m_window.showMessage(
-        {MessageIcon::Information, std::string(kWindowCaption), restoredText(copies, *chosen, *result)});
+        {MessageIcon::Information, std::string(kWindowCaption),
+         restoredText(copies, *chosen, *result)});
 }
 
 // Typed values that were not saved are lost when a copy goes back: the
